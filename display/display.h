@@ -59,12 +59,17 @@ enum class PresentAction { nothing, resize, draw };
 struct PresentStep {
   PresentAction action;
   int32_t frame;  // ring index of the frame to draw, or whose size to take
+  bool in_full;   // a forced redraw: the window's pixels may be gone
 };
 // Steps of the display callback that decide, without touching the window: marks the
 // frames passed as consumed and picks the frame to draw or the size to ask for.
 PresentStep disp_present_begin();
 // After drawing: frames published meanwhile are passed too.
 void disp_present_end();
+// The rows [*first, *last] in which two width x height pictures differ; false when
+// they are the same.
+bool disp_changed_rows(const uint32_t *a, const uint32_t *b, int32_t width, int32_t height, int32_t *first,
+                       int32_t *last);
 
 // The toolkit callbacks of the window layer.
 void disp_present();

@@ -3,6 +3,8 @@
 #include "core/core.h"
 #include "display/display_private.h"
 
+#include <cstring>
+
 int32_t window_width = 640;
 int32_t window_height = 400;
 int32_t forced_redraw = 0;
@@ -29,21 +31,22 @@ static void pass_frames_before(int32_t last) {
 
 PresentStep disp_present_begin() {
   int32_t last = frame_last.load(std::memory_order_acquire);
-  if (last == 0) return {PresentAction::nothing, 0};
+  if (last == 0) return {PresentAction::nothing, 0, false};
   pass_frames_before(last);
   Frame &f = frame_ring[last];
-  if (f.shown.load(relaxed) && !forced_redraw) return {PresentAction::nothing, last};
+  if (f.shown.load(relaxed) && !forced_redraw) return {PresentAction::nothing, last, false};
   // While paused the newest frame waits unshown, so it appears as soon as the pause
   // ends even if the screen does not change again.
-  if (program_paused.load(relaxed) & 1) return {PresentAction::nothing, last};
+  if (program_paused.load(relaxed) & 1) return {PresentAction::nothing, last, false};
+  bool in_full = forced_redraw > 0;
   if (forced_redraw > 0) forced_redraw--;
   bool size_differs = f.frame_width != window_width || f.frame_height != window_height;
   if (size_differs && resize_attempts < RESIZE_ATTEMPTS) {
     resize_attempts++;
-    return {PresentAction::resize, last};
+    return {PresentAction::resize, last, true};
   }
   f.shown.store(1, relaxed);
-  return {PresentAction::draw, last};
+  return {PresentAction::draw, last, in_full};
 }
 
 void disp_present_end() { pass_frames_before(frame_last.load(std::memory_order_acquire)); }
@@ -54,4 +57,17 @@ void disp_reshape(int width, int height) {
   // Twice: the first draw after a resize may still land in the old-sized back buffer.
   forced_redraw = 2;
   resize_attempts = 0;
+}
+
+bool disp_changed_rows(const uint32_t *a, const uint32_t *b, int32_t width, int32_t height, int32_t *first,
+                       int32_t *last) {
+  size_t row_bytes = size_t(width) * 4;
+  auto same = [&](int32_t y) { return memcmp(a + size_t(y) * size_t(width), b + size_t(y) * size_t(width), row_bytes) == 0; };
+  int32_t top = 0, bottom = height - 1;
+  while (top <= bottom && same(top)) top++;
+  if (top > bottom) return false;
+  while (same(bottom)) bottom--;
+  *first = top;
+  *last = bottom;
+  return true;
 }

@@ -5,3 +5,9 @@
 // goes to disp_window_event and never reaches freeglut (which would destroy the
 // window), and an exposed window is drawn again.
 void disp_window_hook_x11();
+
+// Copies a rectangle of the back buffer (GL coordinates, origin bottom-left) to the
+// window, leaving the back buffer as it is. False when the GL has no such copy; the
+// presenter swaps buffers then.
+bool disp_copy_to_window(int x, int y, int width, int height);
+bool disp_can_copy_to_window();

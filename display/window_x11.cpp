@@ -1,5 +1,6 @@
 // The window layer's X11 hooks on freeglut's own display connection: the close
-// request and expose events, seen before freeglut reads them.
+// request and expose events, seen before freeglut reads them; and the copy of part
+// of the back buffer to the window.
 #include "display/display.h"
 #include "display/window_private.h"
 
@@ -7,12 +8,17 @@
 #include <X11/Xlib.h>
 #include <X11/Xlibint.h>
 
+#include <cstring>
+
 using WireToEvent = Bool (*)(Display *, XEvent *, xEvent *);
 
 static WireToEvent previous_client_message = nullptr;
 static WireToEvent previous_expose = nullptr;
 static Atom wm_protocols = None;
 static Atom wm_delete_window = None;
+
+using CopySubBuffer = void (*)(Display *, GLXDrawable, int, int, int, int);
+static CopySubBuffer copy_sub_buffer = nullptr;
 
 // Runs inside Xlib with the display locked: no Xlib calls here, only our flags.
 // Returning False drops the event, so freeglut never sees the close request.
@@ -33,9 +39,32 @@ static Bool on_expose(Display *display, XEvent *event, xEvent *wire) {
   return keep;
 }
 
+static bool has_extension(Display *display, const char *name) {
+  const char *list = glXQueryExtensionsString(display, DefaultScreen(display));
+  size_t length = strlen(name);
+  for (const char *at = list; at && (at = strstr(at, name)); at += length)
+    if ((at == list || at[-1] == ' ') && (at[length] == ' ' || at[length] == 0)) return true;
+  return false;
+}
+
+static void find_copy_sub_buffer(Display *display) {
+  if (!has_extension(display, "GLX_MESA_copy_sub_buffer")) return;
+  auto name = reinterpret_cast<const GLubyte *>("glXCopySubBufferMESA");
+  copy_sub_buffer = reinterpret_cast<CopySubBuffer>(glXGetProcAddressARB(name));
+}
+
+bool disp_can_copy_to_window() { return copy_sub_buffer != nullptr; }
+
+bool disp_copy_to_window(int x, int y, int width, int height) {
+  if (!copy_sub_buffer) return false;
+  copy_sub_buffer(glXGetCurrentDisplay(), glXGetCurrentDrawable(), x, y, width, height);
+  return true;
+}
+
 void disp_window_hook_x11() {
   Display *display = glXGetCurrentDisplay();
   if (!display) return;  // the fallback close callback still reports the request
+  find_copy_sub_buffer(display);
   // Interned before the hooks exist: the hooks run with the display locked.
   wm_protocols = XInternAtom(display, "WM_PROTOCOLS", False);
   wm_delete_window = XInternAtom(display, "WM_DELETE_WINDOW", False);

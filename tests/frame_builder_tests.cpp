@@ -418,8 +418,11 @@ TEST_F(Presenter, DrawsEachNewFrameOnceUnlessForced) {
   EXPECT_EQ(step.action, PresentAction::draw);
   EXPECT_EQ(step.frame, frame_last.load());
   EXPECT_EQ(disp_present_begin().action, PresentAction::nothing);
+  EXPECT_FALSE(step.in_full);
   forced_redraw = 1;
-  EXPECT_EQ(disp_present_begin().action, PresentAction::draw);
+  step = disp_present_begin();
+  EXPECT_EQ(step.action, PresentAction::draw);
+  EXPECT_TRUE(step.in_full);  // the window lost its pixels: no drawing over them
   EXPECT_EQ(forced_redraw, 0);
 }
 
@@ -465,6 +468,27 @@ TEST_F(Presenter, PausedProgramHoldsTheNewestFrameBackUntilTheEnd) {
   EXPECT_EQ(disp_present_begin().action, PresentAction::nothing);
   program_paused.store(0);
   EXPECT_EQ(disp_present_begin().action, PresentAction::draw);
+}
+
+TEST(ChangedRows, FirstAndLastDifferingRows) {
+  constexpr int W = 3, H = 5;
+  struct Case {
+    std::vector<int> changed;  // rows made different
+    bool differs;
+    int first, last;
+  };
+  const Case cases[] = {{{}, false, 0, 0}, {{0}, true, 0, 0},       {{4}, true, 4, 4},
+                        {{1, 3}, true, 1, 3}, {{0, 4}, true, 0, 4}, {{2}, true, 2, 2}};
+  for (const Case &c : cases) {
+    std::vector<uint32_t> a(W * H, 7), b(W * H, 7);
+    for (int row : c.changed) b[size_t(row * W + W - 1)] = 8;  // the last pixel of the row
+    int32_t first = -1, last = -1;
+    EXPECT_EQ(disp_changed_rows(a.data(), b.data(), W, H, &first, &last), c.differs);
+    if (c.differs) {
+      EXPECT_EQ(first, c.first);
+      EXPECT_EQ(last, c.last);
+    }
+  }
 }
 
 TEST(WindowEvent, CloseRequestSetsItsBitAndIsHandled) {

@@ -370,27 +370,35 @@ double percentile(std::vector<double> v, double p) {
   return v[std::min(i, v.size() - 1)];
 }
 
-// From the xdotool call for a letter to the first screenshot that shows it at the prompt.
-std::vector<double> key_latencies_ms(GameSession *g, int keys, std::vector<double> *grab_ms,
-                                     std::vector<double> *xdotool_ms) {
+// From handing a letter to xdotool to the first screenshot of the prompt row that shows
+// it. One xdotool reads all the keys from a pipe (Shift first, to wake it up), so its
+// start-up is not counted; the pauses between keys vary, since keys in step with the
+// reader's 30 rounds a second would all wait the same time.
+std::vector<double> key_latencies_ms(GameSession *g, int keys, std::vector<double> *grab_ms) {
   std::vector<double> latencies;
+  E2eKeySender sender = e2e_key_sender_start();
+  if (!e2e_key_sender_send(&sender, g->window, "shift")) return latencies;
+  e2e_sleep_ms(300);
   std::string line = "> ";
+  uint32_t jitter = 12345;
   for (int i = 0; i < keys; i++) {
+    jitter = jitter * 1103515245u + 12345u;
+    e2e_sleep_ms(50 + int((jitter >> 16) % 51));
     char letter = char('a' + i % 26);
     line += char(letter - 'a' + 'A');
     double sent = monotonic_seconds(), seen = 0;
-    e2e_key(g->window, std::string(1, letter));
-    xdotool_ms->push_back((monotonic_seconds() - sent) * 1000);
+    if (!e2e_key_sender_send(&sender, g->window, std::string(1, letter))) break;
     while (monotonic_seconds() - sent < 10 && seen == 0) {
       double grab = monotonic_seconds();
-      if (!e2e_grab(g->window, &g->image)) continue;
-      grab_ms->push_back((monotonic_seconds() - grab) * 1000);
-      if (e2e_screen_row(e2e_read_screen(g->image), 23) == line) seen = grab;
+      if (!e2e_grab_area(g->window, 0, 22 * CELL_HEIGHT, 640, CELL_HEIGHT, &g->image)) continue;
+      double done = monotonic_seconds();
+      grab_ms->push_back((done - grab) * 1000);
+      if (e2e_screen_row(e2e_read_screen(g->image), 1) == line) seen = done;
     }
     if (seen == 0) break;
     latencies.push_back((seen - sent) * 1000);
-    e2e_sleep_ms(100);  // each key from an idle reader
   }
+  e2e_key_sender_stop(&sender);
   return latencies;
 }
 
@@ -402,13 +410,13 @@ TEST(GameFigures, DISABLED_LatencyProcessorAndMemory) {
   ASSERT_TRUE(e2e_key(g.window, "space"));
   ASSERT_NO_FATAL_FAILURE(expect_room(&g, 1));
   print_cpu_share(pid, 10, "waiting at the prompt");
-  std::vector<double> grab_ms, xdotool_ms;
-  std::vector<double> latencies = key_latencies_ms(&g, 60, &grab_ms, &xdotool_ms);
+  std::vector<double> grab_ms;
+  std::vector<double> latencies = key_latencies_ms(&g, 60, &grab_ms);
   ASSERT_EQ(latencies.size(), 60u) << "a letter never showed; screen:\n" << e2e_screen_dump(g.screen);
   printf("figure: key-to-screen latency over %zu keys: median %.0f ms, 95th percentile %.0f ms, max %.0f ms\n",
          latencies.size(), percentile(latencies, 0.5), percentile(latencies, 0.95), percentile(latencies, 1.0));
-  printf("figure: of which xdotool's own run takes %.0f ms median; one screenshot %.1f ms median (the resolution)\n",
-         percentile(xdotool_ms, 0.5), percentile(grab_ms, 0.5));
+  printf("figure: one screenshot of the prompt row takes %.1f ms median (the resolution)\n",
+         percentile(grab_ms, 0.5));
   for (int i = 0; i < 60; i++) ASSERT_TRUE(e2e_key(g.window, "BackSpace"));
   for (int round = 0; round < 3; round++) {
     ASSERT_NO_FATAL_FAILURE(command_in(&g, 1, "w", "W", 2));

@@ -238,20 +238,34 @@ static uint32_t channel(unsigned long pixel, unsigned long mask) {
   return uint32_t(value * 255 / max);
 }
 
-bool e2e_grab(E2eWindow window, E2eImage *image) {
+bool e2e_grab(E2eWindow window, E2eImage *image) { return e2e_grab_area(window, 0, 0, 1 << 30, 1 << 30, image); }
+
+bool e2e_grab_area(E2eWindow window, int x0, int y0, int width, int height, E2eImage *image) {
   Display *d = test_display();
   E2eGeometry g;
   if (!d || !is_mapped(d, window) || !e2e_window_geometry(window, &g)) return false;
   // XGetImage refuses a window rectangle that is not all on the screen.
-  int left = g.x < 0 ? -g.x : 0, top = g.y < 0 ? -g.y : 0;
-  int right = std::min(g.width, DisplayWidth(d, DefaultScreen(d)) - g.x);
-  int bottom = std::min(g.height, DisplayHeight(d, DefaultScreen(d)) - g.y);
+  int left = std::max(x0, g.x < 0 ? -g.x : 0), top = std::max(y0, g.y < 0 ? -g.y : 0);
+  int right = std::min({g.width, DisplayWidth(d, DefaultScreen(d)) - g.x, x0 + width});
+  int bottom = std::min({g.height, DisplayHeight(d, DefaultScreen(d)) - g.y, y0 + height});
   if (right <= left || bottom <= top) return false;
   XImage *x = XGetImage(d, window, left, top, unsigned(right - left), unsigned(bottom - top), AllPlanes, ZPixmap);
   if (!x) return false;
   image->width = right - left;
   image->height = bottom - top;
   image->pixels.resize(size_t(image->width) * size_t(image->height));
+  // The usual 24-bit visual: whole rows at a time (pixel by pixel took 25 ms a grab,
+  // too coarse for latency figures).
+  if (x->bits_per_pixel == 32 && x->red_mask == 0xFF0000 && x->green_mask == 0xFF00 && x->blue_mask == 0xFF &&
+      x->byte_order == LSBFirst) {
+    for (int y = 0; y < image->height; y++) {
+      const uint32_t *row = reinterpret_cast<const uint32_t *>(x->data + size_t(y) * size_t(x->bytes_per_line));
+      uint32_t *out = &image->pixels[size_t(y) * size_t(image->width)];
+      for (int col = 0; col < image->width; col++) out[col] = row[col] & 0xFFFFFF;
+    }
+    XDestroyImage(x);
+    return true;
+  }
   for (int y = 0; y < image->height; y++)
     for (int col = 0; col < image->width; col++) {
       unsigned long p = XGetPixel(x, col, y);
@@ -386,4 +400,42 @@ bool e2e_type_slowly(E2eWindow window, const std::string &text, int delay_ms) {
   return run_xdotool("type --window " + std::to_string(window) + " --delay " + std::to_string(delay_ms) + " " +
                          quoted(text),
                      window);
+}
+
+E2eKeySender e2e_key_sender_start() {
+  E2eKeySender sender;
+  signal(SIGPIPE, SIG_IGN);  // an xdotool that died fails the write instead
+  int pipe_ends[2];
+  if (pipe(pipe_ends) != 0) return sender;
+  std::string errors = e2e_output_path("xdotool-script.stderr");
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(pipe_ends[0], 0);
+    close(pipe_ends[0]);
+    close(pipe_ends[1]);
+    int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (err >= 0) dup2(err, 2);
+    execlp("xdotool", "xdotool", "-", static_cast<char *>(nullptr));
+    _exit(127);
+  }
+  close(pipe_ends[0]);
+  if (pid < 0) {
+    close(pipe_ends[1]);
+    return sender;
+  }
+  sender.pid = pid;
+  sender.input = pipe_ends[1];
+  return sender;
+}
+
+bool e2e_key_sender_send(E2eKeySender *sender, E2eWindow window, const std::string &keys) {
+  if (sender->input < 0) return false;
+  std::string line = "key --window " + std::to_string(window) + " " + keys + "\n";
+  return write(sender->input, line.data(), line.size()) == ssize_t(line.size());
+}
+
+void e2e_key_sender_stop(E2eKeySender *sender) {
+  if (sender->input >= 0) close(sender->input);  // end of its script
+  if (sender->pid > 0) waitpid(sender->pid, nullptr, 0);
+  sender->input = sender->pid = -1;
 }

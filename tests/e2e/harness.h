@@ -61,6 +61,8 @@ struct E2eImage {
 };
 // The window's pixels as they are on the screen (the part inside the screen).
 bool e2e_grab(E2eWindow window, E2eImage *image);
+// Only the rectangle at (x, y) of the window, cut to the window: a quicker screenshot.
+bool e2e_grab_area(E2eWindow window, int x, int y, int width, int height, E2eImage *image);
 // Writes <path>.ppm, and <path>.png when ImageMagick's convert is there; returns the
 // file written last ("" on failure).
 std::string e2e_save_image(const E2eImage &image, const std::string &path_without_extension);
@@ -90,3 +92,14 @@ E2eProcess e2e_spawn_with_env(const std::string &exe, const std::vector<std::str
                               const std::string &tag, const std::vector<std::string> &environment);
 // Types text with delay_ms between the keys, for readers that take a key per frame.
 bool e2e_type_slowly(E2eWindow window, const std::string &text, int delay_ms);
+
+// ---- Added for the latency figures ---------------------------------------------------------
+// One xdotool process reading its commands from a pipe, so that a key costs no
+// process start-up (about 30 ms) and the moment it is sent is known.
+struct E2eKeySender {
+  int pid = -1;
+  int input = -1;  // the pipe to xdotool's standard input
+};
+E2eKeySender e2e_key_sender_start();
+bool e2e_key_sender_send(E2eKeySender *sender, E2eWindow window, const std::string &keys);
+void e2e_key_sender_stop(E2eKeySender *sender);

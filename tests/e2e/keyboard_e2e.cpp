@@ -186,36 +186,46 @@ double percentile(std::vector<long long> v, double q) {
   return v.empty() ? 0 : double(v[size_t(q * double(v.size() - 1))]);
 }
 
-// Figures only: printed for the report, never asserted.
+// Figures only: printed for the report, never asserted. Keys go through one xdotool
+// reading a script, so the time counts from the moment a key is handed to it; the
+// first key only wakes that xdotool up and is not counted.
 TEST(Keyboard, LatencyFromXdotoolToProgramAndToScreen) {
   ASSERT_TRUE(e2e_have_display());
   Program p = start("echo");
   ASSERT_NE(p.window, 0u);
-  std::vector<long long> to_program, after_xdotool, to_screen;
+  E2eKeySender sender = e2e_key_sender_start();
+  ASSERT_GT(sender.pid, 0);
+  std::vector<long long> to_program, to_screen;
   const std::string letters = "abcdefghijklmnoprstuvwxyz";  // no q: it would end the program
-  for (int i = 0; i < 60; i++) {
+  uint32_t jitter = 12345;
+  for (int i = 0; i <= 60; i++) {
+    // A pause of 50 to 90 ms, varied: keys sent in step with the program's 32 ms frames
+    // would all wait the same time.
+    jitter = jitter * 1103515245u + 12345u;
+    e2e_sleep_ms(50 + int((jitter >> 16) % 41));
     size_t before = lines_of(p.process, "key").size();
+    bool white_expected = ((before + 1) & 1) != 0;  // the echo cell alternates white / red
     long long sent = monotonic_ms();
-    ASSERT_TRUE(e2e_key(p.window, std::string(1, letters[size_t(i) % letters.size()])));
-    long long returned = monotonic_ms();
+    ASSERT_TRUE(e2e_key_sender_send(&sender, p.window, std::string(1, letters[size_t(i) % letters.size()])));
+    E2eImage image;
+    long long shown = 0;
+    while (shown == 0 && monotonic_ms() - sent < KEY_MS) {
+      // The echo cell alone: a whole-window grab takes 5 to 10 ms.
+      if (e2e_grab_area(p.window, 0, 0, 8, 16, &image) && image.width > 4 && image.at(4, 8) != 0 &&
+          (image.at(4, 8) == 0xFFFFFF) == white_expected)
+        shown = monotonic_ms();
+    }
     std::vector<std::string> lines;
     ASSERT_TRUE(e2e_wait_until([&] { return (lines = lines_of(p.process, "key")).size() > before; }, KEY_MS));
     long long seen = std::stoll(lines[before].substr(lines[before].find(" t=") + 3));
+    if (i == 0) continue;
     to_program.push_back(seen - sent);
-    after_xdotool.push_back(seen - returned);
-    bool white_expected = ((before + 1) & 1) != 0;  // the echo cell alternates white / red
-    E2eImage image;
-    bool shown = e2e_wait_until([&] {
-      return e2e_grab(p.window, &image) && image.width > 4 && ((image.at(4, 8) == 0xFFFFFF) == white_expected) &&
-             image.at(4, 8) != 0;
-    }, KEY_MS);
-    if (shown) to_screen.push_back(monotonic_ms() - sent);
+    if (shown) to_screen.push_back(shown - sent);
   }
+  e2e_key_sender_stop(&sender);
   e2e_kill(&p.process);
   printf("latency to program over %zu keys: median %.0f ms, 95th percentile %.0f ms\n", to_program.size(),
          percentile(to_program, 0.5), percentile(to_program, 0.95));
-  printf("  of which after xdotool returned: median %.0f ms, 95th percentile %.0f ms\n",
-         percentile(after_xdotool, 0.5), percentile(after_xdotool, 0.95));
   printf("latency to screenshot over %zu keys: median %.0f ms, 95th percentile %.0f ms\n", to_screen.size(),
          percentile(to_screen, 0.5), percentile(to_screen, 0.95));
   RecordProperty("program_median_ms", int(percentile(to_program, 0.5)));

@@ -177,6 +177,42 @@ TEST_F(WindowE2e, UncoveredWindowIsDrawnAgainWithoutANewFrame) {
   e2e_kill(&p.process);
 }
 
+// What the "bands" probe shows after `bands_done` keys: each step's band over the
+// pattern, and the pattern alone again after the fifth.
+int bands_done = 0;
+struct Band {
+  int first, last, columns;
+  uint32_t colour;
+};
+const Band BANDS[] = {{0, 0, 640, PALETTE16[15]}, {479, 479, 640, PALETTE16[14]}, {200, 215, 640, PALETTE16[1]},
+                      {200, 215, 24, PALETTE16[4]}};
+
+uint32_t banded_pattern(int x, int y) {
+  uint32_t c = pixel_pattern(x, y);
+  for (int i = 0; i < bands_done && bands_done <= 4; i++)
+    if (y >= BANDS[i].first && y <= BANDS[i].last && x < BANDS[i].columns) c = BANDS[i].colour;
+  return c;
+}
+
+// The window is drawn over only where a frame changed: the first and last rows, a band,
+// part of a band, and everything at once must all land exactly.
+TEST_F(WindowE2e, ChangedRowsReachTheWindowAndTheRestStays) {
+  Probe p = start_probe({"bands"}, "window_bands");
+  ASSERT_NE(p.window, 0u);
+  ASSERT_TRUE(e2e_wait_until([&] { return ready(p); }, START_MS));
+  bands_done = 0;
+  ASSERT_TRUE(shows_pattern(p.window, 640, 480, banded_pattern, "window_bands_0"));
+  for (int step = 1; step <= 5; step++) {
+    ASSERT_TRUE(e2e_key(p.window, "space"));
+    std::string said = "step " + std::to_string(step) + "\n";
+    ASSERT_TRUE(e2e_wait_until([&] { return e2e_read_file(p.process.stdout_path).find(said) != std::string::npos; },
+                               EXIT_MS));
+    bands_done = step;
+    EXPECT_TRUE(shows_pattern(p.window, 640, 480, banded_pattern, "window_bands_" + std::to_string(step)));
+  }
+  e2e_kill(&p.process);
+}
+
 // utime + stime of a process in clock ticks, from /proc/<pid>/stat.
 long processor_ticks(int pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
