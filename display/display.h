@@ -66,10 +66,12 @@ struct PresentStep {
 PresentStep disp_present_begin();
 // After drawing: frames published meanwhile are passed too.
 void disp_present_end();
-// The rows [*first, *last] in which two width x height pictures differ; false when
-// they are the same.
-bool disp_changed_rows(const uint32_t *a, const uint32_t *b, int32_t width, int32_t height, int32_t *first,
-                       int32_t *last);
+// The smallest rectangle outside which two width x height pictures are the same:
+// rows [top, bottom], columns [left, right]; false when they are the same.
+struct ChangedArea {
+  int32_t top, bottom, left, right;
+};
+bool disp_changed_area(const uint32_t *a, const uint32_t *b, int32_t width, int32_t height, ChangedArea *area);
 
 // The toolkit callbacks of the window layer.
 void disp_present();

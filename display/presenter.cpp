@@ -59,15 +59,28 @@ void disp_reshape(int width, int height) {
   resize_attempts = 0;
 }
 
-bool disp_changed_rows(const uint32_t *a, const uint32_t *b, int32_t width, int32_t height, int32_t *first,
-                       int32_t *last) {
+bool disp_changed_area(const uint32_t *a, const uint32_t *b, int32_t width, int32_t height, ChangedArea *area) {
   size_t row_bytes = size_t(width) * 4;
-  auto same = [&](int32_t y) { return memcmp(a + size_t(y) * size_t(width), b + size_t(y) * size_t(width), row_bytes) == 0; };
+  auto row = [&](const uint32_t *p, int32_t y) { return p + size_t(y) * size_t(width); };
+  auto same = [&](int32_t y) { return memcmp(row(a, y), row(b, y), row_bytes) == 0; };
   int32_t top = 0, bottom = height - 1;
   while (top <= bottom && same(top)) top++;
   if (top > bottom) return false;
   while (same(bottom)) bottom--;
-  *first = top;
-  *last = bottom;
+  int32_t left = width - 1, right = 0;
+  for (int32_t y = top; y <= bottom; y++) {
+    const uint32_t *p = row(a, y), *q = row(b, y);
+    for (int32_t x = 0; x < left; x++)
+      if (p[x] != q[x]) {
+        left = x;
+        break;
+      }
+    for (int32_t x = width - 1; x > right; x--)
+      if (p[x] != q[x]) {
+        right = x;
+        break;
+      }
+  }
+  *area = {top, bottom, left, right};
   return true;
 }

@@ -36,8 +36,8 @@ static void reset_state() {
   glDisable(GL_LIGHTING);
 }
 
-// Frame rows first..last, drawn with their top row at window row `first`.
-static void draw_rows(const Frame &f, int32_t first, int32_t last) {
+// The frame's rectangle at (left, top), drawn at the same place in the window.
+static void draw_area(const Frame &f, const ChangedArea &a) {
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   glMatrixMode(GL_MODELVIEW);
@@ -45,10 +45,11 @@ static void draw_rows(const Frame &f, int32_t first, int32_t last) {
   glViewport(0, 0, window_width, window_height);
   glOrtho(0, window_width, window_height, 0, -1, 1);
   // Rows going down from the raster position: frames are top-first.
-  glRasterPos2f(0, float(first));
+  glRasterPos2f(float(a.left), float(a.top));
   glPixelZoom(1, -1);
-  const uint32_t *pixels = f.frame_pixels + size_t(first) * size_t(f.frame_width);
-  glDrawPixels(f.frame_width, last - first + 1, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, f.frame_width);
+  const uint32_t *pixels = f.frame_pixels + size_t(a.top) * size_t(f.frame_width) + size_t(a.left);
+  glDrawPixels(a.right - a.left + 1, a.bottom - a.top + 1, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
 }
 
 static void draw_frame(const Frame &f, bool blended) {
@@ -58,7 +59,7 @@ static void draw_frame(const Frame &f, bool blended) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   }
-  draw_rows(f, 0, f.frame_height - 1);
+  draw_area(f, {0, f.frame_height - 1, 0, f.frame_width - 1});
 }
 
 static int frame_pass() { return layer_order == 2 ? 1 : layer_order == 1 ? 3 : 0; }
@@ -93,14 +94,14 @@ static bool can_draw_changes(const Frame &f, const PresentStep &step) {
 }
 
 static void draw_changes(const Frame &f) {
-  int32_t first = 0, last = 0;
-  if (!disp_changed_rows(f.frame_pixels, window_copy, f.frame_width, f.frame_height, &first, &last)) return;
+  ChangedArea a;
+  if (!disp_changed_area(f.frame_pixels, window_copy, f.frame_width, f.frame_height, &a)) return;
   publish_mouse_mapping(f);
   reset_state();
-  draw_rows(f, first, last);
-  disp_copy_to_window(0, window_height - 1 - last, f.frame_width, last - first + 1);
-  size_t offset = size_t(first) * size_t(f.frame_width);
-  memcpy(window_copy + offset, f.frame_pixels + offset, size_t(last - first + 1) * size_t(f.frame_width) * 4);
+  draw_area(f, a);
+  disp_copy_to_window(a.left, window_height - 1 - a.bottom, a.right - a.left + 1, a.bottom - a.top + 1);
+  size_t offset = size_t(a.top) * size_t(f.frame_width);
+  memcpy(window_copy + offset, f.frame_pixels + offset, size_t(a.bottom - a.top + 1) * size_t(f.frame_width) * 4);
 }
 
 // A swap, not a copy: it is what makes the GL take up a new window size. The back

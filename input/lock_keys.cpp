@@ -59,7 +59,7 @@ void kbd_sync_locks_to(const PlatKeyState &state) {
   if (state.num_lock_on != kbd_in_held_list(KEY_NUM_LOCK)) post_lock_request(LOCK_NUM, state.num_lock_on);
 }
 
-void kbd_sync_locks() { kbd_sync_locks_to(plat_key_state()); }
+void kbd_sync_locks() { kbd_sync_locks_to(plat_lock_state()); }
 
 static void down_if(bool is_down, int32_t code) {
   if (is_down) kbd_key_down(code);

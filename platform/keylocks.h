@@ -8,3 +8,6 @@ struct PlatKeyState {
 
 // Reads the current state; all false when no display can be reached.
 PlatKeyState plat_key_state();
+// Only the three locks (the key fields stay false), without asking the server: the
+// lights follow the server's change notices.
+PlatKeyState plat_lock_state();

@@ -20,6 +20,8 @@ enum ReaderState { NOT_TRIED, OPENING, OPEN, UNAVAILABLE };
 struct LockKeyReader {
   Display *display;
   bool has_xkb;
+  int xkb_event;                // the extension's event code
+  std::atomic<unsigned> lights;  // indicator state, kept up to date by the server's notices
   std::atomic<int> light_bit[LIGHT_COUNT];  // -1 when the keymap has no such indicator
   std::atomic<KeyCode> key_code[KEY_COUNT]; // 0 when no key carries the symbol
 };
@@ -59,14 +61,23 @@ static bool open_reader() {
   }
   int opcode, event, error, major = XkbMajorVersion, minor = XkbMinorVersion;
   reader.has_xkb = XkbQueryExtension(reader.display, &opcode, &event, &error, &major, &minor);
+  reader.xkb_event = event;
   read_keymap();
+  if (reader.has_xkb) {
+    // Selected before the first reading, so no change falls between the two.
+    XkbSelectEvents(reader.display, XkbUseCoreKbd, XkbIndicatorStateNotifyMask, XkbIndicatorStateNotifyMask);
+    unsigned lights = 0;
+    XkbGetIndicatorState(reader.display, XkbUseCoreKbd, &lights);
+    reader.lights.store(lights, std::memory_order_relaxed);
+  }
   reader_state.store(OPEN, std::memory_order_release);
   return true;
 }
 
-// The server tells every client about keymap changes; nobody else reads this
-// connection's queue, so we drain it here and follow the new keymap.
-static void follow_keymap_changes() {
+// The server tells every client about keymap changes, and us about indicator changes;
+// nobody else reads this connection's queue, so we drain it here. Reading the lights
+// from these notices saves the housekeeping thread a round trip every 32 ms.
+static void follow_server_notices() {
   bool changed = false;
   while (XPending(reader.display)) {
     XEvent e;
@@ -74,6 +85,10 @@ static void follow_keymap_changes() {
     if (e.type == MappingNotify) {
       XRefreshKeyboardMapping(&e.xmapping);
       changed = true;
+    } else if (reader.has_xkb && e.type == reader.xkb_event) {
+      const XkbEvent &xkb = reinterpret_cast<const XkbEvent &>(e);
+      if (xkb.any.xkb_type == XkbIndicatorStateNotify)
+        reader.lights.store(xkb.indicators.state, std::memory_order_relaxed);
     }
   }
   if (changed) read_keymap();
@@ -89,16 +104,23 @@ static bool key_down(const char keys[32], ReaderKey key) {
   return code && (keys[code >> 3] >> (code & 7)) & 1;
 }
 
+static void read_lights(PlatKeyState *state) {
+  unsigned lights = reader.lights.load(std::memory_order_relaxed);
+  state->caps_lock_on = light_on(lights, CAPS_LIGHT);
+  state->num_lock_on = light_on(lights, NUM_LIGHT);
+  state->scroll_lock_on = light_on(lights, SCROLL_LIGHT);
+}
+
 PlatKeyState plat_key_state() {
   PlatKeyState state{};
   if (reader_state.load(std::memory_order_acquire) != OPEN && !open_reader()) return state;
-  follow_keymap_changes();
-  unsigned lights = 0;
+  follow_server_notices();
   if (reader.has_xkb) {
+    // Asked, not taken from the notices: this reading is rare and must be exact.
+    unsigned lights = 0;
     XkbGetIndicatorState(reader.display, XkbUseCoreKbd, &lights);
-    state.caps_lock_on = light_on(lights, CAPS_LIGHT);
-    state.num_lock_on = light_on(lights, NUM_LIGHT);
-    state.scroll_lock_on = light_on(lights, SCROLL_LIGHT);
+    reader.lights.store(lights, std::memory_order_relaxed);
+    read_lights(&state);
   }
   char keys[32];
   XQueryKeymap(reader.display, keys);
@@ -109,5 +131,13 @@ PlatKeyState plat_key_state() {
   state.left_alt = key_down(keys, LEFT_ALT);
   state.right_alt = key_down(keys, RIGHT_ALT);
   state.scroll_lock_down = key_down(keys, SCROLL_LOCK_KEY);
+  return state;
+}
+
+PlatKeyState plat_lock_state() {
+  PlatKeyState state{};
+  if (reader_state.load(std::memory_order_acquire) != OPEN && !open_reader()) return state;
+  follow_server_notices();
+  if (reader.has_xkb) read_lights(&state);
   return state;
 }

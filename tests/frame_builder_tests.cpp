@@ -470,24 +470,31 @@ TEST_F(Presenter, PausedProgramHoldsTheNewestFrameBackUntilTheEnd) {
   EXPECT_EQ(disp_present_begin().action, PresentAction::draw);
 }
 
-TEST(ChangedRows, FirstAndLastDifferingRows) {
-  constexpr int W = 3, H = 5;
+TEST(ChangedArea, SmallestRectangleAroundTheDifferences) {
+  constexpr int W = 4, H = 5;
   struct Case {
-    std::vector<int> changed;  // rows made different
+    std::vector<std::pair<int, int>> changed;  // (x, y) of the pixels made different
     bool differs;
-    int first, last;
+    ChangedArea area;
   };
-  const Case cases[] = {{{}, false, 0, 0}, {{0}, true, 0, 0},       {{4}, true, 4, 4},
-                        {{1, 3}, true, 1, 3}, {{0, 4}, true, 0, 4}, {{2}, true, 2, 2}};
+  const Case cases[] = {
+      {{}, false, {}},
+      {{{0, 0}}, true, {0, 0, 0, 0}},
+      {{{3, 4}}, true, {4, 4, 3, 3}},
+      {{{1, 1}, {2, 3}}, true, {1, 3, 1, 2}},
+      {{{3, 0}, {0, 4}}, true, {0, 4, 0, 3}},
+      {{{2, 2}}, true, {2, 2, 2, 2}},
+  };
   for (const Case &c : cases) {
     std::vector<uint32_t> a(W * H, 7), b(W * H, 7);
-    for (int row : c.changed) b[size_t(row * W + W - 1)] = 8;  // the last pixel of the row
-    int32_t first = -1, last = -1;
-    EXPECT_EQ(disp_changed_rows(a.data(), b.data(), W, H, &first, &last), c.differs);
-    if (c.differs) {
-      EXPECT_EQ(first, c.first);
-      EXPECT_EQ(last, c.last);
-    }
+    for (auto [x, y] : c.changed) b[size_t(y * W + x)] = 8;
+    ChangedArea got{-1, -1, -1, -1};
+    ASSERT_EQ(disp_changed_area(a.data(), b.data(), W, H, &got), c.differs);
+    if (!c.differs) continue;
+    EXPECT_EQ(got.top, c.area.top);
+    EXPECT_EQ(got.bottom, c.area.bottom);
+    EXPECT_EQ(got.left, c.area.left);
+    EXPECT_EQ(got.right, c.area.right);
   }
 }
 

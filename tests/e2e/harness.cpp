@@ -57,6 +57,11 @@ E2eProcess e2e_spawn(const std::string &exe, const std::vector<std::string> &arg
   argv.push_back(const_cast<char *>(exe.c_str()));
   for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
   argv.push_back(nullptr);
+  // Emptied before the child exists: a test polling them must never see an earlier run's.
+  for (const std::string &path : {process.stdout_path, process.stderr_path}) {
+    int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (file >= 0) close(file);
+  }
   fflush(nullptr);
   int pid = fork();
   if (pid == 0) {

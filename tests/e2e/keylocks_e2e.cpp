@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 std::string probe() {
@@ -26,6 +28,27 @@ TEST(KeyLocks, CapsLockFollowsTheServersIndicator) {
   EXPECT_TRUE(has(after, was_on ? "caps=0" : "caps=1")) << before << after;
   ASSERT_TRUE(e2e_key_focused("Caps_Lock"));  // leave the server as we found it
   EXPECT_TRUE(has(probe(), was_on ? "caps=1" : "caps=0"));
+}
+
+// A running program learns of lock changes from the server's notices, without asking.
+TEST(KeyLocks, RunningReaderFollowsCapsLockChanges) {
+  ASSERT_TRUE(e2e_have_display());
+  E2eProcess p = e2e_spawn(e2e_program_path("keylocks_probe"), {"watch"}, "keylocks_watch");
+  auto lines = [&] {
+    std::string out = e2e_read_file(p.stdout_path);
+    return size_t(std::count(out.begin(), out.end(), '\n'));
+  };
+  ASSERT_TRUE(e2e_wait_until([&] { return lines() >= 1; }, 5000));
+  bool was_on = has(e2e_read_file(p.stdout_path), "caps=1");
+  ASSERT_TRUE(e2e_key_focused("Caps_Lock"));
+  EXPECT_TRUE(e2e_wait_until([&] { return lines() >= 2; }, 5000));
+  ASSERT_TRUE(e2e_key_focused("Caps_Lock"));
+  EXPECT_TRUE(e2e_wait_until([&] { return lines() >= 3; }, 5000));
+  e2e_kill(&p);
+  std::string out = e2e_read_file(p.stdout_path);
+  std::string on = "locks caps=1", off = "locks caps=0";
+  EXPECT_EQ(out.find(was_on ? on : off), 0u) << out;
+  EXPECT_NE(out.find(was_on ? off : on), std::string::npos) << out;
 }
 
 // XTEST releases a client's keys when it disconnects, so one xdotool holds them while
