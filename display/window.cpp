@@ -7,6 +7,8 @@
 
 #include <GL/freeglut.h>
 
+#include <cstdlib>
+
 void disp_redisplay_timer(int) {
   glutPostRedisplay();
   kbd_poll_extra_keys();
@@ -32,6 +34,10 @@ static void register_callbacks() {
 }
 
 void disp_window_run(int argc, char **argv) {
+  // Mesa's software rasteriser hands each draw to worker threads; for our small 2D
+  // draws the hand-offs cost more than they save (a sixth of the process's time at
+  // the game's prompt). A value the user set wins.
+  setenv("LP_NUM_THREADS", "0", 0);
   glutInit(&argc, argv);
   glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
   glutInitDisplayMode(GLUT_DOUBLE | GLUT_DEPTH);

@@ -78,10 +78,24 @@ void kbd_special_event(int32_t key, bool down, int32_t modifiers) {
     kbd_key_up(code);
 }
 
-void kbd_glut_char_down(unsigned char key, int, int) { kbd_char_event(key, true, plat_toolkit_modifiers()); }
-void kbd_glut_char_up(unsigned char key, int, int) { kbd_char_event(key, false, plat_toolkit_modifiers()); }
-void kbd_glut_special_down(int key, int, int) { kbd_special_event(key, true, plat_toolkit_modifiers()); }
-void kbd_glut_special_up(int key, int, int) { kbd_special_event(key, false, plat_toolkit_modifiers()); }
+// The watcher's keys are taken before each key the toolkit reports, not only at the
+// next timer tick: Shift+Tab read after Shift's release would lose its Shift.
+void kbd_glut_char_down(unsigned char key, int, int) {
+  kbd_poll_extra_keys();
+  kbd_char_event(key, true, plat_toolkit_modifiers());
+}
+void kbd_glut_char_up(unsigned char key, int, int) {
+  kbd_poll_extra_keys();
+  kbd_char_event(key, false, plat_toolkit_modifiers());
+}
+void kbd_glut_special_down(int key, int, int) {
+  kbd_poll_extra_keys();
+  kbd_special_event(key, true, plat_toolkit_modifiers());
+}
+void kbd_glut_special_up(int key, int, int) {
+  kbd_poll_extra_keys();
+  kbd_special_event(key, false, plat_toolkit_modifiers());
+}
 
 void kbd_poll_extra_keys() {
   kbd_apply_lock_events();

@@ -114,8 +114,10 @@ TEST_F(WindowE2e, CloseRequestEndsTheProcessWithCodeZeroWhileTheWindowStaysUntil
       [&] {
         if (!e2e_running(&p.process)) return true;
         // Polled while the process runs: freeglut must not have destroyed its window.
-        if (!e2e_window_exists(p.window) && e2e_running(&p.process)) window_lost_early = true;
-        return false;
+        // An exiting process closes its connection (and so loses the window) a moment
+        // before it can be reaped; only a window gone well before the exit counts.
+        if (!e2e_window_exists(p.window) && !e2e_wait_exit(&p.process, 500)) window_lost_early = true;
+        return !e2e_running(&p.process);
       },
       EXIT_MS);
   ASSERT_TRUE(ended || e2e_wait_exit(&p.process, 100));
