@@ -17,6 +17,12 @@ struct Frame {
   int32_t frame_bytes;
   std::atomic<uint8_t> consumed;  // the presenter has moved past it
   std::atomic<uint8_t> shown;     // the presenter has drawn it
+  // What the builder knows of the change: the frame numbered base_serial differs from
+  // this one only in rows [rows_top, rows_bottom] (none when rows_top > rows_bottom).
+  // base_serial 0: not known. Numbers count publications from 1.
+  uint64_t serial;
+  uint64_t base_serial;
+  int32_t rows_top, rows_bottom;
 };
 
 constexpr int FRAME_RING_SIZE = 64;  // live indexes 1..64, index 0 never used
@@ -72,6 +78,10 @@ struct ChangedArea {
   int32_t top, bottom, left, right;
 };
 bool disp_changed_area(const uint32_t *a, const uint32_t *b, int32_t width, int32_t height, ChangedArea *area);
+// Where frame f differs from the window's pixels, which show the frame numbered
+// shown_serial: from the builder's rows when f was built against that frame, else
+// by comparing all of it. False when nothing differs.
+bool disp_area_to_draw(const Frame &f, uint64_t shown_serial, const uint32_t *window_pixels, ChangedArea *area);
 
 // The toolkit callbacks of the window layer.
 void disp_present();

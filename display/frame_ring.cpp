@@ -87,10 +87,14 @@ int32_t disp_take_slot(int32_t width, int32_t height) {
   f.frame_bytes = bytes;
   f.consumed.store(0, relaxed);
   f.shown.store(0, relaxed);
+  f.base_serial = 0;  // a pass that knows better says so
   return n;
 }
 
+static uint64_t publications = 0;
+
 void disp_publish(int32_t n) {
+  frame_ring[n].serial = ++publications;
   prev_frame_valid.store(1, relaxed);
   if (frame_first.load(relaxed) == 0) frame_first.store(n, relaxed);
   // Release: the pixels and the entry's fields are complete before the presenter

@@ -24,10 +24,18 @@ static void rewrite_mode10_entries(ImageSurface *image) {
   }
 }
 
-static bool pixels_unchanged(const ImageSurface *image, int32_t n, int32_t k) {
-  return prev_frame_valid.load(relaxed) != 0 && frame_last.load(relaxed) == own_newest_frame &&
-         memcmp(image->pixels, pixel_copy, size_t(n)) == 0 &&
-         memcmp(image->palette, graphics_palette_copy, size_t(k) * 4) == 0;
+// The first and last rows of palette indexes that differ from the copy; false when none.
+static bool changed_rows(const uint8_t *pixels, int32_t width, int32_t height, int32_t *top, int32_t *bottom) {
+  auto same = [&](int32_t y) {
+    return memcmp(pixels + size_t(y) * size_t(width), pixel_copy + size_t(y) * size_t(width), size_t(width)) == 0;
+  };
+  int32_t t = 0, b = height - 1;
+  while (t <= b && same(t)) t++;
+  if (t > b) return false;
+  while (same(b)) b--;
+  *top = t;
+  *bottom = b;
+  return true;
 }
 
 static bool resize_pixel_copy(int32_t n) {
@@ -39,13 +47,13 @@ static bool resize_pixel_copy(int32_t n) {
   return true;
 }
 
-// Paints from the copy, not the image, so the frame is exactly what the next pass
-// compares against even while the program keeps drawing.
-static void paint_from_copy(uint32_t *out, int32_t n, int32_t k) {
+// Paints pixels [from, to) from the copy, not the image, so the frame is exactly what
+// the next pass compares against even while the program keeps drawing.
+static void paint_from_copy(uint32_t *out, int32_t from, int32_t to, int32_t k) {
   uint32_t colours[256];
   for (int i = 0; i < 256; i++) colours[i] = graphics_palette_copy[i & (k - 1)] | 0xFF000000u;
   const uint8_t *in = pixel_copy;
-  for (int32_t i = 0; i < n; i++) out[i] = colours[in[i]];
+  for (int32_t i = from; i < to; i++) out[i] = colours[in[i]];
 }
 
 int32_t disp_palette_pass(ImageSurface *image) {
@@ -55,16 +63,30 @@ int32_t disp_palette_pass(ImageSurface *image) {
   int32_t n = width * height;
   int bits = image->bits_per_pixel < 1 ? 1 : image->bits_per_pixel > 8 ? 8 : image->bits_per_pixel;
   int32_t k = 1 << bits;
-  if (n != pixel_copy_size || !pixel_copy) {
-    if (!resize_pixel_copy(n)) return 0;
-  } else if (pixels_unchanged(image, n, k)) {
-    return 0;
-  }
+  // Against our own newest frame, with the same palette, only changed rows matter.
+  bool based = n == pixel_copy_size && pixel_copy && prev_frame_valid.load(relaxed) != 0 &&
+               frame_last.load(relaxed) == own_newest_frame &&
+               memcmp(image->palette, graphics_palette_copy, size_t(k) * 4) == 0;
+  int32_t top = 0, bottom = height - 1;
+  if (based && !changed_rows(image->pixels, width, height, &top, &bottom)) return 0;
+  if ((n != pixel_copy_size || !pixel_copy) && !resize_pixel_copy(n)) return 0;
   int32_t slot = disp_take_slot(width, height);
   if (slot == 0) return 0;
   memcpy(pixel_copy, image->pixels, size_t(n));
   memcpy(graphics_palette_copy, image->palette, size_t(k) * 4);
-  paint_from_copy(frame_ring[slot].frame_pixels, n, k);
+  Frame &f = frame_ring[slot];
+  if (based) {
+    // The other rows are those of our newest frame: copying them is several times
+    // quicker than painting them (a clock ticking on a 640 x 480 screen).
+    const Frame &base = frame_ring[own_newest_frame];
+    memcpy(f.frame_pixels, base.frame_pixels, size_t(f.frame_bytes));
+    paint_from_copy(f.frame_pixels, top * width, (bottom + 1) * width, k);
+    f.base_serial = base.serial;
+    f.rows_top = top;
+    f.rows_bottom = bottom;
+  } else {
+    paint_from_copy(f.frame_pixels, 0, n, k);
+  }
   own_newest_frame = slot;
   disp_publish(slot);
   return slot;

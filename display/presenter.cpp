@@ -84,3 +84,16 @@ bool disp_changed_area(const uint32_t *a, const uint32_t *b, int32_t width, int3
   *area = {top, bottom, left, right};
   return true;
 }
+
+bool disp_area_to_draw(const Frame &f, uint64_t shown_serial, const uint32_t *window_pixels, ChangedArea *area) {
+  if (f.base_serial == 0 || f.base_serial != shown_serial)
+    return disp_changed_area(f.frame_pixels, window_pixels, f.frame_width, f.frame_height, area);
+  if (f.rows_top > f.rows_bottom) return false;
+  size_t offset = size_t(f.rows_top) * size_t(f.frame_width);
+  if (!disp_changed_area(f.frame_pixels + offset, window_pixels + offset, f.frame_width,
+                         f.rows_bottom - f.rows_top + 1, area))
+    return false;
+  area->top += f.rows_top;
+  area->bottom += f.rows_top;
+  return true;
+}

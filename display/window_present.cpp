@@ -17,6 +17,7 @@
 static uint32_t *window_copy = nullptr;
 static int32_t window_copy_bytes = 0;
 static bool window_copy_valid = false;
+static uint64_t window_copy_serial = 0;  // the frame it holds
 
 static void publish_mouse_mapping(const Frame &f) {
   mouse_offset_x.store(0, std::memory_order_relaxed);
@@ -86,6 +87,7 @@ static void remember_window(const Frame &f) {
   }
   memcpy(window_copy, f.frame_pixels, size_t(f.frame_bytes));
   window_copy_valid = true;
+  window_copy_serial = f.serial;
 }
 
 static bool can_draw_changes(const Frame &f, const PresentStep &step) {
@@ -95,7 +97,9 @@ static bool can_draw_changes(const Frame &f, const PresentStep &step) {
 
 static void draw_changes(const Frame &f) {
   ChangedArea a;
-  if (!disp_changed_area(f.frame_pixels, window_copy, f.frame_width, f.frame_height, &a)) return;
+  bool differs = disp_area_to_draw(f, window_copy_serial, window_copy, &a);
+  window_copy_serial = f.serial;  // the same pixels either way, once drawn
+  if (!differs) return;
   publish_mouse_mapping(f);
   reset_state();
   draw_area(f, a);

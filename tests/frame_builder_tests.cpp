@@ -254,6 +254,62 @@ TEST_F(FrameBuilder, PalettePassMapsIndexesAndWatchesOnlyTheRelevantEntries) {
   EXPECT_EQ(newest().frame_pixels[1000], 0xFF00AAAAu);
 }
 
+// The palette pass tells the presenter which rows changed since its previous frame,
+// and only when it knows: a new palette or a first frame leaves it unknown.
+TEST_F(FrameBuilder, PalettePassNamesTheChangedRowsOfItsFrame) {
+  scr_screen(12, 0, 0, 0, 0, 1);
+  ImageSurface *page = shown();
+  page->pixels[5] = 1;
+  page->pixels[640 * 479] = 2;
+  ASSERT_TRUE(build());
+  EXPECT_EQ(newest().base_serial, 0u);  // nothing to compare with
+  uint64_t first = newest().serial;
+  page->pixels[640 * 20 + 7] = 4;
+  page->pixels[640 * 33 + 600] = 9;
+  ASSERT_TRUE(build());
+  const Frame &f = newest();
+  EXPECT_EQ(f.base_serial, first);
+  EXPECT_EQ(f.rows_top, 20);
+  EXPECT_EQ(f.rows_bottom, 33);
+  // The rows around them come from the frame before, the changed ones are painted.
+  EXPECT_EQ(f.frame_pixels[5], 0xFF0000AAu);
+  EXPECT_EQ(f.frame_pixels[640 * 479], 0xFF00AA00u);
+  EXPECT_EQ(f.frame_pixels[640 * 20 + 7], 0xFFAA0000u);
+  EXPECT_EQ(f.frame_pixels[640 * 33 + 600], 0xFF5555FFu);
+  EXPECT_EQ(f.frame_pixels[640 * 25], 0xFF000000u);
+  page->palette[4] = 0x00123456;
+  ASSERT_TRUE(build());
+  EXPECT_EQ(newest().base_serial, 0u);
+}
+
+TEST(AreaToDraw, TrustsTheBuildersRowsOnlyForTheFrameOnTheWindow) {
+  constexpr int W = 4, H = 6;
+  std::vector<uint32_t> window(W * H, 1), pixels(W * H, 1);
+  pixels[2 * W + 1] = 2;  // row 2 differs
+  pixels[5 * W + 3] = 2;  // so does row 5, outside the rows the builder names
+  Frame f{};
+  f.frame_pixels = pixels.data();
+  f.frame_width = W;
+  f.frame_height = H;
+  f.serial = 8;
+  f.base_serial = 7;
+  f.rows_top = 1;
+  f.rows_bottom = 3;
+  ChangedArea a{};
+  ASSERT_TRUE(disp_area_to_draw(f, 7, window.data(), &a));  // built against what is shown
+  EXPECT_EQ(a.top, 2);
+  EXPECT_EQ(a.bottom, 2);
+  EXPECT_EQ(a.left, 1);
+  EXPECT_EQ(a.right, 1);
+  ASSERT_TRUE(disp_area_to_draw(f, 6, window.data(), &a));  // an older frame is shown
+  EXPECT_EQ(a.top, 2);
+  EXPECT_EQ(a.bottom, 5);
+  EXPECT_EQ(a.right, 3);
+  f.rows_top = 4;
+  f.rows_bottom = 3;  // no row changed
+  EXPECT_FALSE(disp_area_to_draw(f, 7, window.data(), &a));
+}
+
 TEST_F(FrameBuilder, ModeTenShowsTheBlinkPhaseOfTheMillisecondClock) {
   scr_screen(10, 0, 0, 0, 0, 1);
   ImageSurface *page = shown();
