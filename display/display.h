@@ -58,6 +58,9 @@ bool disp_cursor_rows(int start, int stop, int font_height, int *first, int *las
 extern int32_t window_width;   // client size last reported by the reshape callback
 extern int32_t window_height;
 extern int32_t forced_redraw;  // draw the newest frame again (reshape, expose)
+// A reshape since the last swap: the GL takes up a new window size only at a swap, so
+// the first draw after one lands in a buffer of the old size.
+extern int32_t size_since_swap;
 extern int32_t layer_order;    // drawing pass of the frame: 2 = pass 1, 1 = pass 3 (blended)
 
 // What the presenter has to do on this display request.

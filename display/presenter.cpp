@@ -8,6 +8,7 @@
 int32_t window_width = 640;
 int32_t window_height = 400;
 int32_t forced_redraw = 0;
+int32_t size_since_swap = 0;
 int32_t layer_order = 2;
 int32_t present_mark = 0;
 
@@ -38,8 +39,8 @@ PresentStep disp_present_begin() {
   // While paused the newest frame waits unshown, so it appears as soon as the pause
   // ends even if the screen does not change again.
   if (program_paused.load(relaxed) & 1) return {PresentAction::nothing, last, false};
-  bool in_full = forced_redraw > 0;
-  if (forced_redraw > 0) forced_redraw--;
+  bool in_full = forced_redraw != 0;
+  forced_redraw = 0;
   bool size_differs = f.frame_width != window_width || f.frame_height != window_height;
   if (size_differs && resize_attempts < RESIZE_ATTEMPTS) {
     resize_attempts++;
@@ -54,8 +55,8 @@ void disp_present_end() { pass_frames_before(frame_last.load(std::memory_order_a
 void disp_reshape(int width, int height) {
   window_width = width;
   window_height = height;
-  // Twice: the first draw after a resize may still land in the old-sized back buffer.
-  forced_redraw = 2;
+  forced_redraw = 1;
+  size_since_swap = 1;
   resize_attempts = 0;
 }
 

@@ -108,12 +108,17 @@ static void draw_changes(const Frame &f) {
   memcpy(window_copy + offset, f.frame_pixels + offset, size_t(a.bottom - a.top + 1) * size_t(f.frame_width) * 4);
 }
 
-// A swap, not a copy: it is what makes the GL take up a new window size. The back
-// buffer's contents are undefined after it, so the frame is drawn into it once more
-// when later frames are to be drawn over it row by row.
+// A swap, not a copy: it is what makes the GL take up a new window size, so after a
+// reshape the frame is drawn and swapped twice (the first picture lands in the old-sized
+// buffer, shifted by the height difference). The back buffer's contents are undefined
+// after a swap, so the frame is drawn into it once more when later frames are to be
+// drawn over it row by row.
 static void draw_in_full(const Frame &f) {
-  drawing_passes(f);
-  glutSwapBuffers();
+  for (int swaps = size_since_swap ? 2 : 1; swaps > 0; swaps--) {
+    drawing_passes(f);
+    glutSwapBuffers();
+  }
+  size_since_swap = 0;
   remember_window(f);
   if (window_copy_valid) drawing_passes(f);
 }

@@ -33,13 +33,15 @@ std::vector<Run> colour_runs(const E2eImage &image, int y, uint32_t colour, int 
   return runs;
 }
 
-// Buttons are the wide runs of button face on the row of the strip that crosses most of them.
+// Buttons are the wide runs of button face on the row of the strip with the most face:
+// a row that crosses no label (with a small font a label can split a face in two wide runs).
 std::vector<Point> find_buttons(const E2eImage &image) {
-  size_t best = 0;
+  int best = 0;
   int best_row = -1;
   for (int y = image.height / 2; y < image.height; y++) {
-    size_t n = colour_runs(image, y, BUTTON_FACE, 30).size();
-    if (n > best) best = n, best_row = y;
+    int face = 0;
+    for (const Run &r : colour_runs(image, y, BUTTON_FACE, 30)) face += r.length;
+    if (face > best) best = face, best_row = y;
   }
   std::vector<Point> centres;
   if (best_row < 0) return centres;
