@@ -39,4 +39,7 @@ TEST_P(Startup, WindowStringsCommandLineAndEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandLines, Startup,
-                         ::testing::Values(DemoCase{{}, "[]"}, DemoCase{{"a b", "c"}, "[a b c]"}));
+                         ::testing::Values(DemoCase{{}, "[]"}, DemoCase{{"a b", "c"}, "[a b c]"}),
+                         [](const ::testing::TestParamInfo<DemoCase> &info) {
+                           return info.param.args.empty() ? std::string("NoArguments") : std::string("QuotedAndPlain");
+                         });
