@@ -12,9 +12,8 @@ void game_start(GameSession *g, const std::string &tag, const std::vector<std::s
   ASSERT_GT(g->process.pid, 0);
   g->window = e2e_find_window("Untitled", GAME_START_MS);
   ASSERT_NE(g->window, 0u) << "no game window; stderr: " << e2e_read_file(g->process.stderr_path);
-  // Without a window manager it sits at (-1, -1), a pixel off screen, so we move it; but
-  // only at its final size: a move between the toolkit's own resizes can leave the picture
-  // drawn 72 pixels low or not at all (seen under libfaketime's speed-up).
+  // Without a window manager it sits at (-1, -1), a pixel off screen, so we move it once
+  // it has its final size.
   E2eGeometry geometry{};
   ASSERT_TRUE(e2e_wait_until([&] {
     return e2e_window_geometry(g->window, &geometry) && geometry.width == 640 && geometry.height == 480;
