@@ -72,7 +72,10 @@ int32_t disp_palette_pass(ImageSurface *image) {
   if ((n != pixel_copy_size || !pixel_copy) && !resize_pixel_copy(n)) return 0;
   int32_t slot = disp_take_slot(width, height);
   if (slot == 0) return 0;
-  memcpy(pixel_copy, image->pixels, size_t(n));
+  // Only the rows found changed: a row the program draws meanwhile must still differ
+  // from the copy at the next pass, or it would never be painted.
+  size_t first = size_t(top) * size_t(width), count = size_t(bottom - top + 1) * size_t(width);
+  memcpy(pixel_copy + first, image->pixels + first, count);
   memcpy(graphics_palette_copy, image->palette, size_t(k) * 4);
   Frame &f = frame_ring[slot];
   if (based) {

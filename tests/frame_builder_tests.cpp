@@ -282,6 +282,39 @@ TEST_F(FrameBuilder, PalettePassNamesTheChangedRowsOfItsFrame) {
   EXPECT_EQ(newest().base_serial, 0u);
 }
 
+// The program draws while a pass is building: whatever the pass missed must come in a
+// later pass, never stay out of the frames. Drawing a row below the rows a pass found
+// changed, while it copies the page, once left that row unpainted for good.
+TEST_F(FrameBuilder, RowsDrawnDuringAPassReachALaterFrame) {
+  scr_screen(12, 0, 0, 0, 0, 1);
+  ImageSurface *page = shown();
+  window_width = 640;
+  window_height = 480;
+  forced_redraw = 0;
+  ASSERT_TRUE(build());
+  int stale = 0;
+  for (int round = 1; round <= 3000 && stale == 0; round++) {
+    uint8_t ink = uint8_t(1 + round % 15);
+    std::atomic<bool> started{false};
+    std::thread program([&] {
+      started.store(true);
+      page->pixels[640 * 10] = ink;
+      for (int spin = 0; spin < round % 200; spin++) std::atomic_signal_fence(std::memory_order_seq_cst);
+      page->pixels[640 * 400] = ink;
+    });
+    while (!started.load()) {
+    }
+    disp_build_frame();
+    program.join();
+    disp_build_frame();  // nothing drawn since: this one must catch up
+    disp_present_begin();
+    disp_present_end();
+    const Frame &f = newest();
+    if (f.frame_pixels[640 * 10] != colour(page, ink) || f.frame_pixels[640 * 400] != colour(page, ink)) stale = round;
+  }
+  EXPECT_EQ(stale, 0) << "a row drawn during the pass stayed out of the frames";
+}
+
 TEST(AreaToDraw, TrustsTheBuildersRowsOnlyForTheFrameOnTheWindow) {
   constexpr int W = 4, H = 6;
   std::vector<uint32_t> window(W * H, 1), pixels(W * H, 1);
