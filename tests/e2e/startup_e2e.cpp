@@ -9,6 +9,11 @@ struct DemoCase {
   std::string command_line_row;
 };
 
+// Test listings show the arguments, not the struct's bytes.
+void PrintTo(const DemoCase &c, std::ostream *out) {
+  *out << "args " << c.args.size() << ", COMMAND$ row " << c.command_line_row;
+}
+
 class Startup : public ::testing::TestWithParam<DemoCase> {};
 
 // The demonstration program prints its strings and COMMAND$, then waits at END's prompt
