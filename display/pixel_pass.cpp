@@ -63,10 +63,13 @@ int32_t disp_palette_pass(ImageSurface *image) {
   int32_t n = width * height;
   int bits = image->bits_per_pixel < 1 ? 1 : image->bits_per_pixel > 8 ? 8 : image->bits_per_pixel;
   int32_t k = 1 << bits;
+  // Read once: the program may change the palette while we paint.
+  uint32_t palette[256];
+  memcpy(palette, image->palette, size_t(k) * 4);
   // Against our own newest frame, with the same palette, only changed rows matter.
   bool based = n == pixel_copy_size && pixel_copy && prev_frame_valid.load(relaxed) != 0 &&
                frame_last.load(relaxed) == own_newest_frame &&
-               memcmp(image->palette, graphics_palette_copy, size_t(k) * 4) == 0;
+               memcmp(palette, graphics_palette_copy, size_t(k) * 4) == 0;
   int32_t top = 0, bottom = height - 1;
   if (based && !changed_rows(image->pixels, width, height, &top, &bottom)) return 0;
   if ((n != pixel_copy_size || !pixel_copy) && !resize_pixel_copy(n)) return 0;
@@ -76,7 +79,7 @@ int32_t disp_palette_pass(ImageSurface *image) {
   // from the copy at the next pass, or it would never be painted.
   size_t first = size_t(top) * size_t(width), count = size_t(bottom - top + 1) * size_t(width);
   memcpy(pixel_copy + first, image->pixels + first, count);
-  memcpy(graphics_palette_copy, image->palette, size_t(k) * 4);
+  memcpy(graphics_palette_copy, palette, size_t(k) * 4);
   Frame &f = frame_ring[slot];
   if (based) {
     // The other rows are those of our newest frame: copying them is several times

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -283,36 +284,68 @@ TEST_F(FrameBuilder, PalettePassNamesTheChangedRowsOfItsFrame) {
 }
 
 // The program draws while a pass is building: whatever the pass missed must come in a
-// later pass, never stay out of the frames. Drawing a row below the rows a pass found
-// changed, while it copies the page, once left that row unpainted for good.
-TEST_F(FrameBuilder, RowsDrawnDuringAPassReachALaterFrame) {
+// later pass, never stay out of the frames. `draw` runs on a thread of its own during one
+// pass; a second pass follows with nothing drawn, and `right` checks the newest frame.
+// Returns the first round whose frame stayed wrong, 0 when none did.
+int first_stale_round(const std::function<void(int)> &draw, const std::function<bool(const Frame &, int)> &right) {
   scr_screen(12, 0, 0, 0, 0, 1);
-  ImageSurface *page = shown();
   window_width = 640;
   window_height = 480;
   forced_redraw = 0;
-  ASSERT_TRUE(build());
-  int stale = 0;
-  for (int round = 1; round <= 3000 && stale == 0; round++) {
-    uint8_t ink = uint8_t(1 + round % 15);
+  disp_build_frame();
+  for (int round = 1; round <= 3000; round++) {
     std::atomic<bool> started{false};
     std::thread program([&] {
       started.store(true);
-      page->pixels[640 * 10] = ink;
-      for (int spin = 0; spin < round % 200; spin++) std::atomic_signal_fence(std::memory_order_seq_cst);
-      page->pixels[640 * 400] = ink;
+      draw(round);
     });
     while (!started.load()) {
     }
     disp_build_frame();
     program.join();
-    disp_build_frame();  // nothing drawn since: this one must catch up
+    disp_build_frame();
     disp_present_begin();
     disp_present_end();
-    const Frame &f = newest();
-    if (f.frame_pixels[640 * 10] != colour(page, ink) || f.frame_pixels[640 * 400] != colour(page, ink)) stale = round;
+    if (!right(newest(), round)) return round;
   }
-  EXPECT_EQ(stale, 0) << "a row drawn during the pass stayed out of the frames";
+  return 0;
+}
+
+// Spins for a few microseconds, a different time each round, so the second write lands
+// at every point of the pass.
+void pause_for_round(int round) {
+  for (int spin = 0; spin < round % 200; spin++) std::atomic_signal_fence(std::memory_order_seq_cst);
+}
+
+uint8_t ink_of_round(int round) { return uint8_t(1 + round % 15); }
+
+// A row below the rows a pass found changed, drawn while it copied the page, once stayed
+// unpainted for good.
+TEST_F(FrameBuilder, RowsDrawnDuringAPassReachALaterFrame) {
+  int stale = first_stale_round(
+      [](int round) {
+        shown()->pixels[640 * 10] = ink_of_round(round);
+        pause_for_round(round);
+        shown()->pixels[640 * 400] = ink_of_round(round);
+      },
+      [](const Frame &f, int round) {
+        uint32_t want = colour(shown(), ink_of_round(round));
+        return f.frame_pixels[640 * 10] == want && f.frame_pixels[640 * 400] == want;
+      });
+  EXPECT_EQ(stale, 0);
+}
+
+// So did the unchanged rows when PALETTE changed their colour during a pass.
+TEST_F(FrameBuilder, PaletteChangedDuringAPassReachesALaterFrame) {
+  int stale = first_stale_round(
+      [](int round) {
+        shown()->pixels[640 * 400] = 5;
+        shown()->pixels[640 * 10] = ink_of_round(round) == 5 ? 6 : ink_of_round(round);
+        pause_for_round(round);
+        shown()->palette[5] = uint32_t(round) * 0x010203u & 0x3F3F3Fu;
+      },
+      [](const Frame &f, int) { return f.frame_pixels[640 * 400] == colour(shown(), 5); });
+  EXPECT_EQ(stale, 0);
 }
 
 TEST(AreaToDraw, TrustsTheBuildersRowsOnlyForTheFrameOnTheWindow) {
