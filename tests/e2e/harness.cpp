@@ -146,7 +146,12 @@ static Display *test_display() {
   static bool tried = false;
   if (!tried) {
     tried = true;
-    display = XOpenDisplay(nullptr);
+    // Xvfb resets once its last client has gone, the previous test's, and refuses
+    // connections meanwhile: keep trying for a while.
+    for (int attempt = 0; !display && getenv("DISPLAY") && attempt < 100; attempt++) {
+      display = XOpenDisplay(nullptr);
+      if (!display) usleep(50 * 1000);
+    }
     if (display) XSetErrorHandler(ignore_x_error);
     else fprintf(stderr, "no X server: DISPLAY is '%s'; run under tools/with-xvfb.sh\n",
                  getenv("DISPLAY") ? getenv("DISPLAY") : "");
