@@ -10,7 +10,10 @@ static int64_t monotonic_ms() {
   return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
-static const int64_t process_start_ms = monotonic_ms();
+// Readings start at 1 ms, not 0: callers keep a stored reading of 0 for "never"
+// (the limiter's last release, a timer's first cycle), and a program's first
+// statements often run within its first millisecond.
+static const int64_t process_start_ms = monotonic_ms() - 1;
 
 int64_t plat_clock_ms() { return monotonic_ms() - process_start_ms; }
 

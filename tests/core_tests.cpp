@@ -1,4 +1,4 @@
-// Runtime core: COMMAND$, the BIOS tick counter, timer traps, exit requests, key-trap defaults.
+// Runtime core: the clock, COMMAND$, the BIOS tick counter, timer traps, exit requests, key-trap defaults.
 #include "core/core.h"
 #include "fixture.h"
 #include "strings/strings.h"
@@ -8,6 +8,14 @@
 #include <string>
 
 static std::string text_of(const RtString *s) { return std::string(reinterpret_cast<char *>(s->bytes), size_t(s->length)); }
+
+// Stored readings of 0 mean "never" (limiter, timer traps); a program's first
+// statements run within its first millisecond, so the clock must not read 0 then.
+TEST(Clock, ReadsAtLeastOneFromTheStart) {
+  EXPECT_GE(rt_clock_ms(), 1);
+  rt_test_init();
+  EXPECT_GE(rt_clock_ms(), 1);
+}
 
 TEST(CommandLine, JoinsArgumentsWithSingleBlanks) {
   rt_test_init();

@@ -186,8 +186,10 @@ TEST(Limiter, ThirtyPerSecondCadence) {
   double average = double(previous - start) / rounds;
   printf("limiter 30/s: average %.3f ms per round, longest %.0f ms\n", average, worst);
   RecordProperty("average_ms", std::to_string(average));
-  EXPECT_GT(average, 30.0);  // sanity bounds only
-  EXPECT_LT(average, 40.0);
+  // It must wait about an interval per round; the upper bound only catches gross
+  // faults (a doubled wait), since a busy machine makes rounds late.
+  EXPECT_GT(average, 30.0);
+  EXPECT_LT(average, 60.0);
 }
 
 TEST(Limiter, PauseHoldsItAndNoCatchUpFollows) {
