@@ -33,9 +33,13 @@ constexpr int32_t BIOS_TICK_COUNT = 0x46C;
 // ---- Entry, threads, end --------------------------------------------------------
 using RtMainRoutine = void (*)();
 
+// Program flags given to rt_entry by the translated program.
+constexpr int32_t RT_CONSOLE_PROGRAM = 1;  // runs in the terminal: no window, PRINT to stdout
+extern int32_t rt_program_flags;
+
 // The process entry: builds the tables, starts the threads, opens the window and
 // runs the toolkit loop. Never returns in practice.
-int rt_entry(int argc, char **argv, RtMainRoutine main_routine);
+int rt_entry(int argc, char **argv, RtMainRoutine main_routine, int32_t program_flags = 0);
 
 // Start-up steps 1 to 11 (tables, directory, COMMAND$, clock, keys, palettes, fonts,
 // SCREEN 0) without threads or window; rt_entry calls it, unit tests call it alone.

@@ -114,7 +114,10 @@ void rt_init_tables(int argc, char **argv) {
   scr_startup();
 }
 
-int rt_entry(int argc, char **argv, RtMainRoutine main_routine) {
+int32_t rt_program_flags = 0;
+
+int rt_entry(int argc, char **argv, RtMainRoutine main_routine, int32_t program_flags) {
+  rt_program_flags = program_flags;
   program_main_routine = main_routine;
   err_main_routine = main_routine;
   rt_init_tables(argc, argv);

@@ -108,3 +108,25 @@ void kbd_apply_lock_events();
 int32_t kbd_next_key_event();
 // SLEEP: waits for the seconds (when given and positive) or for a key-down or event.
 void kbd_sleep(int32_t seconds, bool given);
+
+// ==== INPUT and LINE INPUT ===========================================================
+
+// Targets of kbd_input, set by the caller: entry i receives field i + 1. A string
+// target points to its RtString, a numeric one to the variable's bytes.
+constexpr int32_t INPUT_MAX_TARGETS = 264;
+extern void *input_targets[INPUT_MAX_TARGETS];
+extern uint32_t input_types[INPUT_MAX_TARGETS];
+// Type words: flags plus the size in bits in the low 9 bits (8/16/32/64 integers,
+// 32/64/256 floating point).
+constexpr uint32_t INPUT_STRING = 0x40000000;
+constexpr uint32_t INPUT_FLOAT = 0x20000000;
+constexpr uint32_t INPUT_UNSIGNED = 0x10000000;
+constexpr uint32_t INPUT_BIT_FIELD = 0x01000000;
+constexpr uint32_t INPUT_LINE = 0x00000200;  // with INPUT_STRING on the first entry
+constexpr uint32_t INPUT_SIZE_MASK = 0x1FF;
+// Console programs: the next byte of standard input in code page 437, -1 while none is
+// waiting. At the end of standard input the program ends in order (exit code 0).
+int32_t kbd_console_read_byte();
+// INPUT / LINE INPUT at the text cursor of dest_image; newline 1 moves to the next
+// line after Enter.
+void kbd_input(int32_t count, int32_t newline);

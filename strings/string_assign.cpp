@@ -156,3 +156,7 @@ int32_t rtstr_release_temps(uint32_t mark, int32_t value) {
   }
   return value;
 }
+
+RtString *rtstr_append(RtString *dest, RtString *tail) {
+  return rtstr_assign(dest, rtstr_concat(dest, tail));
+}

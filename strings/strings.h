@@ -41,6 +41,8 @@ RtString *rtstr_wrap_fixed(void *address, int32_t length, bool temporary);
 RtString *rtstr_make_temporary(RtString *s);
 RtString *rtstr_assign(RtString *dest, RtString *src);
 RtString *rtstr_concat(RtString *left, RtString *right);
+// x$ = x$ + tail: appends to the variable itself and returns it.
+RtString *rtstr_append(RtString *dest, RtString *tail);
 void rtstr_free(RtString *s);
 int32_t rtstr_release_temps(uint32_t mark, int32_t value);
 
