@@ -44,6 +44,8 @@ int rt_entry(int argc, char **argv, RtMainRoutine main_routine, int32_t program_
 // Start-up steps 1 to 11 (tables, directory, COMMAND$, clock, keys, palettes, fonts,
 // SCREEN 0) without threads or window; rt_entry calls it, unit tests call it alone.
 void rt_init_tables(int argc, char **argv);
+// Start-up's clock step: aligns TIMER's fraction with the wall clock's seconds.
+void rt_synchronise_clock();
 
 int64_t rt_clock_ms();
 [[noreturn]] void rt_end();

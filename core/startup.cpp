@@ -70,26 +70,23 @@ RtString *rt_build_command_line(int argc, char **argv) {
   return s;
 }
 
-// Start-up falls on a wall-clock second boundary so that TIMER's fraction is aligned
-// with the clock's seconds. We sleep towards the boundary instead of spinning.
-static void synchronise_clock() {
-  int64_t t0 = plat_time_now();
-  int64_t t1 = 0;
-  if (t0 != -1) {
-    do {
-      plat_sleep_ms(1);
-      t1 = plat_time_now();
-    } while (t1 == t0);
+// TIMER's fraction follows the wall clock's seconds. Instead of waiting for the next
+// second, start_clock_ms is put back to the moment the current wall-clock second began,
+// read between two clock readings of the same millisecond.
+void rt_synchronise_clock() {
+  int64_t seconds = 0;
+  int32_t ms = 0;
+  int64_t before = 0;
+  bool wall = false;
+  for (int attempt = 0; attempt < 5; attempt++) {  // a preemption between the readings
+    before = rt_clock_ms();
+    wall = plat_wall_clock(&seconds, &ms);
+    if (rt_clock_ms() == before) break;
   }
-  start_clock_ms = int32_t(rt_clock_ms());
+  if (!wall) ms = 0;
+  start_clock_ms = int32_t(before - ms);
   int h, m, s;
-  start_ms_of_day = plat_local_time(t1, &h, &m, &s) ? (h * 3600 + m * 60 + s) * 1000 : 0;
-}
-
-static void time_of_day_without_waiting() {
-  start_clock_ms = int32_t(rt_clock_ms());
-  int h, m, s;
-  start_ms_of_day = plat_local_time(plat_time_now(), &h, &m, &s) ? (h * 3600 + m * 60 + s) * 1000 : 0;
+  start_ms_of_day = wall && plat_local_time(seconds, &h, &m, &s) ? (h * 3600 + m * 60 + s) * 1000 : 0;
 }
 
 static bool tables_ready = false;
@@ -108,7 +105,7 @@ void rt_init_tables(int argc, char **argv) {
   environment_count = plat_environment_size() + 1;
   rtstr_init();
   command_line = rt_build_command_line(argc, argv);
-  if (argc > 0) synchronise_clock(); else time_of_day_without_waiting();
+  rt_synchronise_clock();
   kbd_startup();
   kbd_reset_queues();
   scr_startup();

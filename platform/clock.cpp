@@ -29,6 +29,14 @@ void plat_sleep_ms(int32_t n) {
 
 int64_t plat_time_now() { return int64_t(time(nullptr)); }
 
+bool plat_wall_clock(int64_t *seconds, int32_t *ms) {
+  timespec ts;
+  if (clock_gettime(CLOCK_REALTIME, &ts) != 0) return false;
+  *seconds = int64_t(ts.tv_sec);
+  *ms = int32_t(ts.tv_nsec / 1000000);
+  return true;
+}
+
 bool plat_local_time(int64_t t, int *hour, int *minute, int *second) {
   time_t tt = time_t(t);
   tm parts;

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
+#include <ctime>
 #include <string>
+#include <thread>
 
 static std::string text_of(const RtString *s) { return std::string(reinterpret_cast<char *>(s->bytes), size_t(s->length)); }
 
@@ -15,6 +19,31 @@ TEST(Clock, ReadsAtLeastOneFromTheStart) {
   EXPECT_GE(rt_clock_ms(), 1);
   rt_test_init();
   EXPECT_GE(rt_clock_ms(), 1);
+}
+
+static int64_t wall_ms_of_day() {
+  auto now = std::chrono::system_clock::now().time_since_epoch();
+  int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
+  time_t seconds = time_t(ms / 1000);
+  tm parts;
+  localtime_r(&seconds, &parts);
+  return (parts.tm_hour * 3600 + parts.tm_min * 60 + parts.tm_sec) * 1000 + ms % 1000;
+}
+
+// Start-up no longer waits for the next wall-clock second, yet TIMER's fraction follows
+// the wall clock's: TIMER(.001) lies within 2 ms of the wall clock read around it.
+TEST(Clock, TimerFractionFollowsTheWallClockWithoutWaiting) {
+  rt_test_init();
+  for (int round = 0; round < 20; round++) {
+    rt_synchronise_clock();
+    int64_t before = wall_ms_of_day();
+    int64_t timer = std::llround(double(num_timer(0.001, true)) * 1000);
+    int64_t after = wall_ms_of_day();
+    if (after < before) continue;  // midnight passed between the readings
+    EXPECT_GE(timer, before - 2);
+    EXPECT_LE(timer, after + 2);
+    std::this_thread::sleep_for(std::chrono::microseconds(370 * round));
+  }
 }
 
 TEST(CommandLine, JoinsArgumentsWithSingleBlanks) {
