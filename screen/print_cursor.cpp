@@ -31,7 +31,8 @@ static void copy_shape(ImageSurface *to, const ImageSurface *from) {
 }
 
 // LOCATE past row 25 on the untouched start-up screen makes it 80 x 50, keeping the
-// text, colours, cursor column and cursor shape of the 80 x 25 page.
+// text and colours of the 80 x 25 page; the cursor is the new mode's (column 1, hidden,
+// shape 4 to 4), as the WIDTH behind the growth leaves it.
 static bool grow_startup_screen() {
   ImageSurface *old = dest_image;
   uint8_t saved[STARTUP_PAGE_BYTES];
@@ -45,9 +46,6 @@ static bool grow_startup_screen() {
   memcpy(grown->pixels, saved, bytes);
   grown->fore_colour = kept.fore_colour;
   grown->back_colour = kept.back_colour;
-  grown->cursor_col = kept.cursor_col;
-  for_each_screen_page(copy_visibility, &kept);
-  for_each_screen_page(copy_shape, &kept);
   return true;
 }
 

@@ -67,7 +67,7 @@ TEST(Locate, GrowsTheUntouchedStartUpScreen) {
   print_item("first row");
   scr_locate(25, 1, 0, 0, 0, 3);
   print_item("row 25", false);
-  scr_locate(0, 33, 1, 2, 6, 30);
+  scr_locate(0, 33, 1, 2, 6, 30);  // the growth gives the new mode's cursor instead
   scr_locate(40, 0, 0, 0, 0, 1);
   ASSERT_EQ(take_error(), 0u);
   ImageSurface *page = dest_image;
@@ -78,12 +78,12 @@ TEST(Locate, GrowsTheUntouchedStartUpScreen) {
   EXPECT_EQ(screen_row(25), padded("row 25"));
   EXPECT_EQ(screen_row(26), blanks(80));
   EXPECT_EQ(page->cursor_row, 40);
-  EXPECT_EQ(page->cursor_col, 33);
+  EXPECT_EQ(page->cursor_col, 1);
   EXPECT_EQ(page->fore_colour, 14u);
   EXPECT_EQ(page->back_colour, 1u);
-  EXPECT_EQ(page->cursor_visible, 1);
-  EXPECT_EQ(page->cursor_start, 2);
-  EXPECT_EQ(page->cursor_stop, 6);
+  EXPECT_EQ(page->cursor_visible, 0);
+  EXPECT_EQ(page->cursor_start, 4);
+  EXPECT_EQ(page->cursor_stop, 4);
   EXPECT_EQ(auto_grow_allowed, 0);
   scr_locate(51, 0, 0, 0, 0, 1);
   EXPECT_EQ(take_error(), 5u);
