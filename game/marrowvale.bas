@@ -143,7 +143,7 @@ PRINT "of humans..."
 END IF
 IF command = "EXAMINE CARVER" AND has_carver = 1 THEN
     CLS
-PRINT "An electric carving knife. It hums when you press its switch"
+PRINT "An electric carving knife. It hums when you flip its switch."
 PRINT "If any tool can carve up a demonic turkey, surely this one will."
     DO: LOOP UNTIL INKEY$ = ""
     DO: LOOP WHILE INKEY$ = ""

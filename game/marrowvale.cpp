@@ -249,7 +249,7 @@ do_command:
     RT_STMT(144, carver = rtstr_release_temps(mark, command_is(LIT("EXAMINE CARVER")) & -(game->has_carver == 1)));
     if (carver) {
       RT_STMT(145, scr_cls(0, 0, 0));
-      PRINT_ROW(146, "An electric carving knife. It hums when you press its switch");
+      PRINT_ROW(146, "An electric carving knife. It hums when you flip its switch.");
       PRINT_ROW(147, "If any tool can carve up a demonic turkey, surely this one will.");
       basic_drain_keys(148, mark);
       basic_wait_for_key(149, mark);

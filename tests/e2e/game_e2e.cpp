@@ -224,7 +224,7 @@ TEST(Game, CommandLineAndParser) {
   };
   const KeyScreen screens[] = {
       {"examine turkey", "EXAMINE TURKEY", "A hellish creature squats on the kitchen table.", 1},
-      {"EXAMINE CARVER", "EXAMINE CARVER", "An electric carving knife.", 1},
+      {"EXAMINE CARVER", "EXAMINE CARVER", "An electric carving knife. It hums when you flip its switch.", 1},
       {"i", "I", "INVENTORY...", 1},
       {"INVENTORY", "INVENTORY", "INVENTORY...", 1},
       {"help", "HELP", "HERE ARE SOME BASIC COMMANDS THAT CAN BE USED IN THE GAME...", 2},
