@@ -34,7 +34,7 @@ static void release_stale_modifiers(int32_t modifiers) {
 void kbd_char_event(int32_t key, bool down, int32_t modifiers) {
   if (down) release_stale_modifiers(modifiers);
   if (modifiers & KBD_MOD_CTRL) key = character_under_ctrl(key, down, modifiers);
-  if (key == 127) key = KEY_DELETE;
+  if (key == 127) key = KEY_DELETE;  // freeglut reports Delete as character 127: the PC's 0x5300
   if (down)
     kbd_key_down(key);
   else

@@ -58,6 +58,8 @@ static void map_point(const ImageSurface *image, float x, float y, int32_t *px, 
   }
 }
 
+// Double-width fonts (9, 15 and 17, those of 40-column text) advance 16 pixels a
+// character on graphics pages too; every other font advances 8.
 static int32_t cell_advance(const ImageSurface *image) {
   return font_widths[image->font] == 16 ? 16 : 8;
 }
