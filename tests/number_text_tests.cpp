@@ -48,7 +48,7 @@ TEST(StrText, EveryTypeAsBasicWritesIt) {
   const StrCase cases[] = {
       {I32, 0, " 0"}, {I64, 0, " 0"}, {U32, 0, " 0"}, {U64, 0, " 0"},
       {SINGLE, 0, " 0"}, {DOUBLE, 0, " 0"}, {EXTENDED, 0, " 0"},
-      {SINGLE, -0.0L, " 0"},
+      {SINGLE, -0.0L, " 0"}, {DOUBLE, -0.0L, " 0"},  // unlike PRINT USING, no minus
       {I32, 5, " 5"}, {I32, -5, "-5"}, {U32, 100, " 100"},
       {I32, -2147483648.0L, "-2147483648"},
       {I64, -9223372036854775807.0L - 1, "-9223372036854775808"},
