@@ -1,5 +1,5 @@
 // HEX$ and OCT$: the digits of a two's-complement pattern, as wide as the value's
-// integer type needs to show its sign.
+// integer type needs to show its sign. They compute even while an error is pending.
 #include "errors/errors.h"
 #include "strings/string_functions_private.h"
 #include "strings/strings.h"
@@ -32,7 +32,6 @@ static int32_t negative_hex_digits_needed(uint64_t pattern) {
 }
 
 RtString *num_hex(int64_t v, int32_t width_digits) {
-  if (err_pending()) return rtstr_new_temp(0);
   uint64_t pattern = uint64_t(v);
   if (v == 0) return digits_text(0, 1, 4);
   if (v > 0) {
@@ -59,7 +58,6 @@ static RtString *octal_field(uint64_t pattern, int32_t field_bits) {
 }
 
 RtString *num_oct(int64_t v, int32_t width_bits) {
-  if (err_pending()) return rtstr_new_temp(0);
   uint64_t pattern = uint64_t(v);
   if (v == 0) return digits_text(0, 1, 3);
   if (v > 0) return octal_field(pattern, highest_bit_position(pattern));
@@ -82,14 +80,12 @@ static bool float_to_i64(long double x, int64_t *v) {
 }
 
 RtString *num_hex_float(long double x) {
-  if (err_pending()) return rtstr_new_temp(0);
   int64_t v;
   if (!float_to_i64(x, &v)) return rtstr_new_temp(0);
   return num_hex(v, 8);
 }
 
 RtString *num_oct_float(long double x) {
-  if (err_pending()) return rtstr_new_temp(0);
   int64_t v;
   if (!float_to_i64(x, &v)) return rtstr_new_temp(0);
   return num_oct(v, 32);

@@ -4,6 +4,7 @@
 #include "strings/number_private.h"
 #include "strings/strings.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -74,14 +75,25 @@ static void significant_digits(const BinaryFloat &f, const FloatStyle &style, ch
   }
 }
 
-static int32_t write_fixed(const DecimalDigits &d, char *out) {
+// |v| rounded to units, ties to even as "%.0f" does; |v| < 1E16 here.
+static uint64_t rounded_units(double v) {
+  double magnitude = std::fabs(v);
+  double whole = std::floor(magnitude);
+  double rest = magnitude - whole;  // exact
+  uint64_t units = uint64_t(whole);
+  if (rest > 0.5 || (rest == 0.5 && (units & 1))) units++;
+  return units;
+}
+
+static int32_t write_fixed(const DecimalDigits &d, double v, char *out) {
   int32_t n = 0, e = d.exponent10;
+  // No decimals: "%.0f" writes the value itself, so a 16th digit that the rule of
+  // nine took off the digits is still written (1000000000000009, not ...010).
+  if (e >= 0 && d.count <= e + 1) return num_write_unsigned(rounded_units(v), out);
   if (e >= 0) {
-    for (int32_t i = 0; i <= e; i++) out[n++] = i < d.count ? d.digits[i] : '0';
-    if (d.count > e + 1) {
-      out[n++] = '.';
-      for (int32_t i = e + 1; i < d.count; i++) out[n++] = d.digits[i];
-    }
+    for (int32_t i = 0; i <= e; i++) out[n++] = d.digits[i];
+    out[n++] = '.';
+    for (int32_t i = e + 1; i < d.count; i++) out[n++] = d.digits[i];
     return n;
   }
   // "0.5" loses its leading zero: BASIC writes " .5".
@@ -125,7 +137,7 @@ static RtString *float_text(double v, const FloatStyle &style) {
   text[0] = f.negative ? '-' : ' ';
   int32_t e = d.exponent10;
   bool fixed = e <= style.fixed_max && e - d.count >= style.fixed_min_diff;
-  int32_t n = fixed ? write_fixed(d, text + 1) : write_scientific(d, style.letter, text + 1);
+  int32_t n = fixed ? write_fixed(d, v, text + 1) : write_scientific(d, style.letter, text + 1);
   return text_result(text, n + 1);
 }
 

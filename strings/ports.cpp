@@ -74,8 +74,9 @@ static int32_t read_retrace_status() {
   return in_retrace ? 8 : 0;
 }
 
+// INP reads even while an error is pending (port 0x60 still takes its code); OUT
+// and WAIT do nothing then.
 int32_t rt_inp(int32_t port) {
-  if (err_pending()) return 0;
   if (!port_in_range(port)) return 0;
   switch (port_number(port)) {
     case PORT_KEYBOARD: return kbd_read_scan_code();

@@ -175,13 +175,13 @@ static void set_integer_digits(uint64_t magnitude, bool negative) {
 }
 
 // The exact expansion cut at `capacity` significant digits. False for an infinite
-// value or not a number. A negative zero is formatted as zero.
+// value or not a number. A negative zero keeps its sign, as "% .255E" writes "-0.".
 static bool set_float_digits(const BinaryFloat &f, int32_t capacity) {
   if (f.kind != FLOAT_FINITE) return false;
   DecimalDigits d{using_digits.digits, capacity, 0, 0, false};
   num_exact_decimal(f.mantissa, f.exponent2, &d);
   if (d.count == 0) {
-    set_integer_digits(0, false);
+    set_integer_digits(0, f.negative);
     return true;
   }
   using_digits.count = d.count;

@@ -43,8 +43,8 @@ static RtString *two_digit_fields(const char *format, int a, int b, int c, int32
   return r;
 }
 
+// DATE$ and TIME$ compute even while an error is pending; TIMER does not.
 RtString *rt_date() {
-  if (err_pending()) return rtstr_new_temp(0);
   int year, month, day;
   int64_t now = plat_time_now();
   if (now == -1 || !plat_local_date(now, &year, &month, &day)) {
@@ -55,7 +55,6 @@ RtString *rt_date() {
 }
 
 RtString *rt_time() {
-  if (err_pending()) return rtstr_new_temp(0);
   int hour, minute, second;
   int64_t now = plat_time_now();
   if (now == -1 || !plat_local_time(now, &hour, &minute, &second)) {

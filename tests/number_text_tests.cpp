@@ -48,7 +48,7 @@ TEST(StrText, EveryTypeAsBasicWritesIt) {
   const StrCase cases[] = {
       {I32, 0, " 0"}, {I64, 0, " 0"}, {U32, 0, " 0"}, {U64, 0, " 0"},
       {SINGLE, 0, " 0"}, {DOUBLE, 0, " 0"}, {EXTENDED, 0, " 0"},
-      {SINGLE, -0.0L, " 0"},
+      {SINGLE, -0.0L, " 0"}, {DOUBLE, -0.0L, " 0"},  // unlike PRINT USING, no minus
       {I32, 5, " 5"}, {I32, -5, "-5"}, {U32, 100, " 100"},
       {I32, -2147483648.0L, "-2147483648"},
       {I64, -9223372036854775807.0L - 1, "-9223372036854775808"},
@@ -61,6 +61,13 @@ TEST(StrText, EveryTypeAsBasicWritesIt) {
       // 2^-11 = 4.8828125E-04 ends exactly on a 5: ties go to the even digit.
       {SINGLE, 0.00048828125L, " 4.882812E-04"},
       {DOUBLE, 1e16L, " 1D+16"}, {DOUBLE, 1e15L, " 1000000000000000"},
+      // A 16th digit 9 shortens the digits, but fixed notation writes the value itself.
+      {DOUBLE, 1000000000000009.0L, " 1000000000000009"},
+      {DOUBLE, -4855084361942669.1L, "-4855084361942669"},
+      {DOUBLE, 8999999999999999.0L, " 8999999999999999"},
+      {DOUBLE, 1234567890123448.875L, " 1234567890123449"},
+      {DOUBLE, 999999999999999.875L, " 1000000000000000"},
+      {DOUBLE, 9007199254740992.0L, " 9007199254740992"},
       {DOUBLE, 1e100L, " 1D+100"}, {DOUBLE, 1.5e-300L, " 1.5D-300"},
       {DOUBLE, 1.0L / 3, " .3333333333333333"}, {DOUBLE, -0.25L, "-.25"},
       {DOUBLE, three_tenths + six_tenths, " .9"},
@@ -220,4 +227,155 @@ TEST(ExactDecimal, AgreesWithAnIndependentRoundingForRandomValues) {
       ASSERT_EQ(e_ours, e_ref);
     }
   }
+}
+
+// ---- STR$ against the C library's formatted output ------------------------------------------
+// The reference follows BASIC's steps literally with "% .*E" and "% .*f", which glibc
+// writes from the exact binary value, rounding half to even.
+
+namespace {
+
+struct Notation {
+  int32_t precision;  // significant digits P
+  char letter;
+  int32_t fixed_max;
+  int32_t fixed_min_diff;
+  bool nine_rule;
+};
+
+constexpr Notation single_notation{7, 'E', 6, -8, false};
+constexpr Notation double_notation{16, 'D', 15, -17, true};
+
+}  // namespace
+
+// Mantissa digits and exponent of "% .*E" with `digits` significant digits.
+static std::string scientific_digits(double v, int32_t digits, int32_t *exponent10) {
+  char text[64];
+  std::snprintf(text, sizeof text, "% .*E", digits - 1, v);
+  std::string mantissa;
+  const char *p = text + 1;
+  for (; *p != 'E'; p++) {
+    if (*p != '.') mantissa += *p;
+  }
+  *exponent10 = std::atoi(p + 1);
+  return mantissa;
+}
+
+static std::string reference_str(double v, const Notation &r) {
+  int32_t e;
+  std::string mantissa = scientific_digits(v, r.precision, &e);
+  if (r.nine_rule && mantissa.back() == '9') mantissa = scientific_digits(v, r.precision - 1, &e) + "0";
+  int32_t d = r.precision;
+  while (d > 0 && mantissa[size_t(d - 1)] == '0') d--;
+  if (d == 0) return " 0";
+  char text[400];
+  if (e <= r.fixed_max && e - d >= r.fixed_min_diff) {
+    std::snprintf(text, sizeof text, "% .*f", d - e - 1 > 0 ? d - e - 1 : 0, v);
+    std::string fixed = text;
+    if (fixed[1] == '0') fixed.erase(1, 1);
+    return fixed;
+  }
+  std::string out(1, std::signbit(v) ? '-' : ' ');
+  out += mantissa[0];
+  if (d > 1) out += "." + mantissa.substr(1, size_t(d - 1));
+  std::snprintf(text, sizeof text, "%c%c%02d", r.letter, e < 0 ? '-' : '+', e < 0 ? -e : e);
+  return out + text;
+}
+
+namespace {
+
+struct Random {
+  uint64_t state;
+  uint64_t next() {  // splitmix64
+    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  int32_t below(int32_t n) { return int32_t(next() % uint64_t(n)); }
+};
+
+}  // namespace
+
+// A decimal text of `count` digits (a run of nines at the end when asked) times 10^power,
+// read by the C library: values that sit on BASIC's digit and notation boundaries.
+static double decimal_value(Random &rng, int32_t count, int32_t power, bool nines) {
+  char text[48];
+  int32_t n = 0;
+  int32_t plain = nines ? rng.below(count) : count;
+  for (int32_t i = 0; i < count; i++) {
+    text[n++] = char(i < plain ? '0' + rng.below(10) : '9');
+    if (i == 0) text[n++] = '.';
+  }
+  if (text[0] == '0') text[0] = '1';
+  std::snprintf(text + n, sizeof text - size_t(n), "E%d", power);
+  return std::strtod(text, nullptr);
+}
+
+static double random_double(Random &rng, int32_t n) {
+  double v;
+  switch (n % 5) {
+    case 0: {  // any finite pattern: every magnitude, subnormals too
+      uint64_t bits = rng.next();
+      if (((bits >> 52) & 0x7FF) == 0x7FF) bits ^= uint64_t(1) << 62;
+      std::memcpy(&v, &bits, sizeof v);
+      return v;
+    }
+    case 1:  // whole numbers from 1E15 to 2^53, some with a quarter fraction
+      v = double(1000000000000000ull + rng.next() % 8007199254740992ull) + 0.25 * rng.below(4);
+      break;
+    case 2: v = decimal_value(rng, 1 + rng.below(17), rng.below(42) - 22, false); break;
+    case 3: v = decimal_value(rng, 14 + rng.below(4), rng.below(42) - 22, true); break;
+    default: {  // a few steps from a power of ten
+      v = std::pow(10.0, rng.below(46) - 25);
+      for (int32_t steps = rng.below(7) - 3; steps != 0; steps += steps < 0 ? 1 : -1) {
+        v = std::nextafter(v, steps < 0 ? 0.0 : HUGE_VAL);
+      }
+    }
+  }
+  return rng.below(2) ? -v : v;
+}
+
+static float random_single(Random &rng, int32_t n) {
+  float v;
+  switch (n % 3) {
+    case 0: {
+      uint32_t bits = uint32_t(rng.next());
+      if (((bits >> 23) & 0xFF) == 0xFF) bits ^= uint32_t(1) << 30;
+      std::memcpy(&v, &bits, sizeof v);
+      return v;
+    }
+    case 1: v = float(decimal_value(rng, 1 + rng.below(9), rng.below(22) - 12, rng.below(2))); break;
+    default: {
+      v = float(std::pow(10.0, rng.below(24) - 12));
+      for (int32_t steps = rng.below(7) - 3; steps != 0; steps += steps < 0 ? 1 : -1) {
+        v = std::nextafter(v, steps < 0 ? 0.0f : HUGE_VALF);
+      }
+    }
+  }
+  return rng.below(2) ? -v : v;
+}
+
+// STR$ of `count` values drawn at random against the reference; stops at the first
+// difference.
+template <typename T>
+static void compare_with_reference(uint64_t seed, int32_t count, T (*draw)(Random &, int32_t),
+                                   RtString *(*str)(T), const Notation &rules) {
+  rt_test_init();
+  Random rng{seed};
+  uint32_t mark = temp_count;
+  for (int32_t n = 0; n < count; n++) {
+    T v = draw(rng, n);
+    std::string ours = text_of(str(v));
+    rtstr_release_temps(mark, 0);
+    ASSERT_EQ(ours, reference_str(double(v), rules)) << "value " << std::hexfloat << v;
+  }
+}
+
+TEST(StrText, DoublesAgreeWithTheFormattedOutputReference) {
+  compare_with_reference<double>(20261213, 1000000, random_double, num_str_double, double_notation);
+}
+
+TEST(StrText, SinglesAgreeWithTheFormattedOutputReference) {
+  compare_with_reference<float>(1213, 300000, random_single, num_str_single, single_notation);
 }

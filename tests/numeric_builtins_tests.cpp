@@ -2,6 +2,7 @@
 // LOG/EXP/FIX and rounding, HEX$/OCT$, array bounds, TAB and SPC.
 #include "core/core.h"
 #include "fixture.h"
+#include "input/input.h"
 #include "platform/clock.h"
 #include "screen/screen.h"
 #include "string_test_support.h"
@@ -10,6 +11,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <thread>
 
 // ---- RND and RANDOMIZE ---------------------------------------------------------------
@@ -433,4 +435,56 @@ TEST(Ports, WaitReturnsOnTheMaskedValue) {
   EXPECT_EQ(take_error(), 6u);
   rt_wait(0x3DA, 8, -32769, true);
   EXPECT_EQ(take_error(), 6u);
+}
+
+// ---- While an error is pending ---------------------------------------------------------------
+
+// x% = ASC("") + 3.6: ASC raises 5, and if the user continues, x% holds 4. The checked
+// functions compute with the error pending (their own errors do not replace it); the
+// clock, generator and pacing functions stay quiet.
+TEST(PendingError, CheckedFunctionsComputeAndThePacingOnesStayQuiet) {
+  rt_test_init();
+  kbd_key_down('a');  // make 30, break 158 for INP(&H60)
+  kbd_key_up('a');
+  retrace_latch.store(1);
+  ArrayWithDimensions<1> a{};
+  a.header.flags = ARRAY_ALLOCATED;
+  a.dimensions[0] = {1, 3, 0, 0};
+  auto number = [](long double v) { return std::to_string(v); };
+  struct Row {
+    const char *name;
+    std::function<std::string()> run;
+    const char *expected;
+  } rows[] = {
+      {"CINT(3.6)", [] { return std::to_string(num_round_int(3.6)); }, "4"},
+      {"CINT single", [] { return std::to_string(num_round_int(2.5f)); }, "2"},
+      {"CINT extended", [] { return std::to_string(num_round_int(539.5L)); }, "540"},
+      {"LOG", [&] { return number(num_log(100.0)); }, "4.605170"},
+      {"EXP single", [&] { return number(num_exp_single(1.0f)); }, "2.718282"},
+      {"EXP double", [&] { return number(num_exp(2.0)); }, "7.389056"},
+      {"EXP extended", [&] { return number(num_exp(-1.0L)); }, "0.367879"},
+      {"EXP overflow", [&] { return number(num_exp(1000.0)); }, "0.000000"},
+      {"FIX", [&] { return number(num_fix(-2.5)); }, "-2.000000"},
+      {"FIX extended", [&] { return number(num_fix(7.9L)); }, "7.000000"},
+      {"LBOUND", [&] { return std::to_string(num_lbound(&a.header, 1, 1)); }, "1"},
+      {"UBOUND", [&] { return std::to_string(num_ubound(&a.header, 1, 1)); }, "3"},
+      {"subscript", [] { return std::to_string(rt_subscript_check(2, 3)); }, "2"},
+      {"HEX$", [] { return bytes_of(num_hex(-1, 4)); }, "FFFF"},
+      {"OCT$", [] { return bytes_of(num_oct(8, 16)); }, "10"},
+      {"HEX$ float", [] { return bytes_of(num_hex_float(254.5L)); }, "FE"},
+      {"OCT$ float", [] { return bytes_of(num_oct_float(-1.0L)); }, "37777777777"},
+      {"DATE$ length", [] { return std::to_string(rt_date()->length); }, "10"},
+      {"TIME$ length", [] { return std::to_string(rt_time()->length); }, "8"},
+      {"INP(&H60)", [] { return std::to_string(rt_inp(0x60)); }, "30"},
+      {"INP(&H60) again", [] { return std::to_string(rt_inp(0x60)); }, "158"},
+      {"INP(&H3DA)", [] { return std::to_string(rt_inp(0x3DA)); }, "8"},
+      {"INP(&H3DA) latch", [] { return std::to_string(rt_inp(0x3DA)); }, "0"},
+      {"TIMER", [&] { return number(num_timer(0.001, true)); }, "0.000000"},
+      {"RND", [&] { return number(num_rnd(1, true)); }, "0.000000"},
+      {"TAB", [] { return std::to_string(scr_tab(10)->length); }, "0"},
+      {"SPC", [] { return std::to_string(scr_spc(10)->length); }, "0"},
+  };
+  err_raise(5);
+  for (const Row &r : rows) EXPECT_EQ(r.run(), r.expected) << r.name;
+  EXPECT_EQ(take_error(), 5u);
 }
