@@ -5,6 +5,7 @@
 #include "errors/errors.h"
 #include "input/input.h"
 #include "platform/clock.h"
+#include "platform/keylocks.h"
 #include "platform/process.h"
 #include "platform/thread.h"
 #include "screen/screen.h"
@@ -109,9 +110,12 @@ void rt_init_tables(int argc, char **argv) {
   rtstr_init();
   command_line = rt_build_command_line(argc, argv);
   if (argc > 0) synchronise_clock(); else time_of_day_without_waiting();
-  kbd_startup();
+  // A console program's keys come from standard input, not from the desktop's keyboard.
+  if (rt_console_program()) kbd_startup_from(PlatKeyState{});
+  else kbd_startup();
   kbd_reset_queues();
   scr_startup();
+  if (rt_console_program()) scr_open_console();
 }
 
 int32_t rt_program_flags = 0;
@@ -125,6 +129,10 @@ int rt_entry(int argc, char **argv, RtMainRoutine main_routine, int32_t program_
   plat_thread_start(rt_timer_thread);
   threads_started.store(1, std::memory_order_release);
   plat_thread_start(rt_housekeeping_thread);
+  // Without a window the display thread has nothing to run: it waits for the
+  // housekeeping thread to end the process.
+  if (rt_console_program())
+    for (;;) plat_sleep_ms(1000);
   disp_window_run(argc, argv);
 }
 

@@ -67,10 +67,11 @@ void rt_housekeeping_thread() {
     retrace_now.store(phase == 1, relaxed);
     if (phase == 1) retrace_latch.store(1, relaxed);
     if (phase == 1 || from_shell) {
-      if (autodisplay.load(relaxed)) disp_build_frame();
+      // A console program has no window to take frames, nor a desktop keyboard.
+      if (autodisplay.load(relaxed) && !rt_console_program()) disp_build_frame();
       frame_counter.fetch_add(1, relaxed);
     }
-    if (phase == 0 && !shell_running.load(relaxed)) kbd_sync_locks();
+    if (phase == 0 && !shell_running.load(relaxed) && !rt_console_program()) kbd_sync_locks();
   }
 }
 
@@ -98,7 +99,9 @@ static bool key_waiting() {
 void rt_end() {
   file_close_all();
   exit_trapping.store(0, relaxed);
-  if (!window_hidden.load(relaxed)) {
+  // A console program runs in a terminal or a pipe, which keep its text after the
+  // end: no "Press enter to continue", and nothing to wait for.
+  if (!window_hidden.load(relaxed) && !rt_console_program()) {
     scr_end_prompt();
     if (kbd_available()) {
       while (key_waiting()) plat_sleep_ms(0);

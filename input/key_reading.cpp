@@ -2,6 +2,7 @@
 // wake flag. The key-event reader sits with its ring in key_buffers.cpp.
 #include "core/core.h"
 #include "errors/errors.h"
+#include "input/input.h"
 #include "input/key_state.h"
 #include "platform/clock.h"
 #include "strings/strings.h"
@@ -41,11 +42,20 @@ static int32_t take_entry(uint8_t bytes[2]) {
   return bytes[0] != 0 || bytes[1] == 0 ? 1 : 2;  // (0, 0) reads as CHR$(0)
 }
 
+// A console program's keys are the bytes of standard input; a line feed is the
+// Enter key, CHR$(13), as programs test for it.
+static int32_t take_console_byte(uint8_t bytes[2]) {
+  int32_t byte = kbd_console_read_byte();
+  if (byte < 0) return 0;
+  bytes[0] = uint8_t(byte == 10 ? 13 : byte);
+  return 1;
+}
+
 RtString *kbd_inkey() {
   if (err_pending()) return rtstr_new(0, true);
   pause_between_reads();
   uint8_t bytes[2] = {0, 0};
-  int32_t length = take_entry(bytes);
+  int32_t length = rt_console_program() ? take_console_byte(bytes) : take_entry(bytes);
   empty_reads = length == 0 ? empty_reads + 1 : 0;
   RtString *s = rtstr_new(uint32_t(length), true);
   for (int32_t i = 0; i < length; i++) s->bytes[i] = bytes[i];
