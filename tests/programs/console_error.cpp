@@ -10,9 +10,9 @@ static void console_error_main() {
   if (err_take_handler_jump()) err_exit_without_handler();  // no ON ERROR handler
   rt_prologue();
   mark = temp_count;
-  RT_STMT(10, print_item(LIT("before")); print_end(); rtstr_release_temps(mark, 0));
+  RT_STMT(10, basic_print_item(LIT("before")); basic_print_end(); rtstr_release_temps(mark, 0));
   RT_STMT(20, scr_screen(12, 0, 0, 0, 0, 1));
-  RT_STMT(30, print_item(LIT("after")); print_end(); rtstr_release_temps(mark, 0));
+  RT_STMT(30, basic_print_item(LIT("after")); basic_print_end(); rtstr_release_temps(mark, 0));
   rt_end();
 }
 

@@ -14,7 +14,7 @@ static void console_keys_main() {
   rt_prologue();
   mark = temp_count;
   k = rtstr_new(0, false);
-  RT_STMT(10, print_item(LIT("\xC9\xCD\xBB done")); print_end(); rtstr_release_temps(mark, 0));
+  RT_STMT(10, basic_print_item(LIT("\xC9\xCD\xBB done")); basic_print_end(); rtstr_release_temps(mark, 0));
   int32_t enter;
   do {
     RT_STMT(20, rtstr_assign(k, kbd_inkey()); rtstr_release_temps(mark, 0));

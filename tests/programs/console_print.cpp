@@ -16,13 +16,13 @@ static void console_print_main() {
   rt_prologue();
   mark = temp_count;
   k = rtstr_new(0, false);
-  RT_STMT(10, print_item(LIT("A")); scr_print_zone(); print_item(LIT("B")); print_item(LIT("C")); print_end();
-          rtstr_release_temps(mark, 0));
-  RT_STMT(20, print_item(scr_tab(10)); print_item(LIT("tab")); print_item(scr_spc(3)); print_item(LIT("spc"));
-          print_end(); rtstr_release_temps(mark, 0));
+  RT_STMT(10, basic_print_item(LIT("A")); scr_print_zone(); basic_print_item(LIT("B"));
+          basic_print_item(LIT("C")); basic_print_end(); rtstr_release_temps(mark, 0));
+  RT_STMT(20, basic_print_item(scr_tab(10)); basic_print_item(LIT("tab")); basic_print_item(scr_spc(3));
+          basic_print_item(LIT("spc")); basic_print_end(); rtstr_release_temps(mark, 0));
   RT_STMT(30, print_number(num_str_int(1)); print_number(num_str_int(-2)); print_number(num_str_single(3.5f));
-          print_end(); rtstr_release_temps(mark, 0));
-  RT_STMT(40, print_item(LIT("\xC9\xCD\xBB")); print_end(); rtstr_release_temps(mark, 0));
+          basic_print_end(); rtstr_release_temps(mark, 0));
+  RT_STMT(40, basic_print_item(LIT("\xC9\xCD\xBB")); basic_print_end(); rtstr_release_temps(mark, 0));
   for (;;) {
     RT_STMT(50, rtstr_assign(k, kbd_inkey()); rtstr_release_temps(mark, 0));
     RT_STMT(60, if (rtstr_not_equal(k, LIT(""))) print_number(num_str_int(rtstr_asc(k)));
