@@ -67,10 +67,10 @@ void rt_housekeeping_thread() {
     retrace_now.store(phase == 1, relaxed);
     if (phase == 1) retrace_latch.store(1, relaxed);
     if (phase == 1 || from_shell) {
-      // A console program has no window to take frames, nor a desktop keyboard.
-      if (autodisplay.load(relaxed) && !rt_console_program()) disp_build_frame();
+      if (autodisplay.load(relaxed)) disp_build_frame();
       frame_counter.fetch_add(1, relaxed);
     }
+    // A console program's keys are standard input, not the desktop's keyboard.
     if (phase == 0 && !shell_running.load(relaxed) && !rt_console_program()) kbd_sync_locks();
   }
 }

@@ -63,3 +63,13 @@ int32_t kbd_console_read_byte() {
     if (code >= 0) return code;
   }
 }
+
+bool kbd_console_key_waiting(bool end_ends) {
+  ConsoleInput &in = console_input;
+  if (in.position < in.count) return true;
+  int32_t n = plat_console_read(in.buffer, READ_SIZE);
+  if (n < 0 && end_ends) input_ended();
+  if (n <= 0) return false;
+  in.count = n, in.position = 0;
+  return true;
+}

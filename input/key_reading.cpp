@@ -70,6 +70,9 @@ void kbd_sleep(int32_t seconds, bool given) {
   for (;;) {
     rt_statement_epilogue(0);  // pause, end, errors and traps while sleeping
     if (sleep_wake.load(std::memory_order_acquire)) return;
+    // A console program's key press is a byte on standard input. Without a time, at
+    // the end of input nothing could end the SLEEP, so the program ends instead.
+    if (rt_console_program() && kbd_console_key_waiting(duration <= 0)) return;
     if (exit_in_progress.load(relaxed)) return;
     if (duration <= 0) {
       plat_sleep_ms(9);

@@ -1,9 +1,10 @@
 // Console program: PRINT zones, TAB, SPC and numbers on standard output, then the
-// code of every key INKEY$ reads until standard input ends.
+// code of every key INKEY$ reads until standard input ends; SLEEP waits for the first.
 //   PRINT "A", "B"; "C"
 //   PRINT TAB(10); "tab"; SPC(3); "spc"
 //   PRINT 1; -2; 3.5
 //   PRINT CHR$(201); CHR$(205); CHR$(187)
+//   SLEEP
 //   DO: k$ = INKEY$: IF k$ <> "" THEN PRINT ASC(k$);
 //   LOOP
 #include "console_support.h"
@@ -23,6 +24,7 @@ static void console_print_main() {
   RT_STMT(30, print_number(num_str_int(1)); print_number(num_str_int(-2)); print_number(num_str_single(3.5f));
           basic_print_end(); rtstr_release_temps(mark, 0));
   RT_STMT(40, basic_print_item(LIT("\xC9\xCD\xBB")); basic_print_end(); rtstr_release_temps(mark, 0));
+  RT_STMT(45, kbd_sleep(0, false));
   for (;;) {
     RT_STMT(50, rtstr_assign(k, kbd_inkey()); rtstr_release_temps(mark, 0));
     RT_STMT(60, if (rtstr_not_equal(k, LIT(""))) print_number(num_str_int(rtstr_asc(k)));
