@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 bool plat_is_terminal(int stream) { return isatty(stream) == 1; }
@@ -19,4 +20,12 @@ int32_t plat_console_read(uint8_t *buffer, int32_t size) {
   if (n > 0) return int32_t(n);
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return 0;
   return -1;
+}
+
+void plat_on_interrupt(void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &action, nullptr);
 }

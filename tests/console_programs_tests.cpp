@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -126,12 +127,9 @@ std::string tmux(const std::string &args) {
   return result;
 }
 
-}  // namespace
-
-// In a terminal the box bytes arrive as their UTF-8 characters, a typed é comes back as
-// code 130, and END ends the program at once (the shell then reports its exit code).
-TEST(ConsolePrograms, TerminalGetsUtf8AndEndDoesNotWait) {
-  if (system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+// Runs console_keys in a tmux terminal, types keys (tmux send-keys arguments) once it
+// has started, and returns the screen once the shell has reported the exit code.
+std::string screen_after_keys(const std::vector<std::string> &keys) {
   setenv("LANG", "C.UTF-8", 1);
   std::string shell_command = "env -u DISPLAY " + program("console_keys") + "; echo EXIT=$?; sleep 60";
   tmux("-u new-session -d -x 80 -y 25 " + shell_quote(shell_command));
@@ -145,13 +143,28 @@ TEST(ConsolePrograms, TerminalGetsUtf8AndEndDoesNotWait) {
     return false;
   };
   bool started = wait_for("done");
-  tmux("send-keys -l " + shell_quote("\xC3\xA9"));  // é
-  tmux("send-keys Enter");
-  bool ended = wait_for("EXIT=");
+  for (const std::string &k : keys) tmux("send-keys " + k);
+  bool ended = started && wait_for("EXIT=");
   tmux("kill-server");
-  ASSERT_TRUE(started) << screen;
-  ASSERT_TRUE(ended) << screen;
+  EXPECT_TRUE(started && ended) << screen;
+  return screen;
+}
+
+}  // namespace
+
+// In a terminal the box bytes arrive as their UTF-8 characters, a typed é comes back as
+// code 130, and END ends the program at once (the shell then reports its exit code).
+TEST(ConsolePrograms, TerminalGetsUtf8AndEndDoesNotWait) {
+  if (system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+  std::string screen = screen_after_keys({"-l " + shell_quote("\xC3\xA9"), "Enter"});  // é, Enter
   EXPECT_NE(screen.find("\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97 done"), std::string::npos) << screen;  // ╔═╗
   EXPECT_NE(screen.find(" 130  13 EXIT=0"), std::string::npos) << screen;
   EXPECT_EQ(screen.find("Press"), std::string::npos) << screen;
+}
+
+// Ctrl+C is the console's Ctrl+Break: an orderly end with exit code 0.
+TEST(ConsolePrograms, CtrlCEndsInOrder) {
+  if (system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+  std::string screen = screen_after_keys({"C-c"});
+  EXPECT_NE(screen.find("EXIT=0"), std::string::npos) << screen;
 }
