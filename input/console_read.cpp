@@ -4,6 +4,7 @@
 // its input: waiting for more would spin for ever.
 #include "core/core.h"
 #include "input/input.h"
+#include "input/key_state.h"
 #include "platform/console_io.h"
 #include "screen/screen.h"
 
@@ -72,4 +73,22 @@ bool kbd_console_key_waiting(bool end_ends) {
   if (n <= 0) return false;
   in.count = n, in.position = 0;
   return true;
+}
+
+int32_t kbd_console_key() {
+  int32_t byte = kbd_console_read_byte();
+  return byte == 10 ? 13 : byte;  // programs test Enter as CHR$(13)
+}
+
+int32_t kbd_console_key_event() {
+  static int32_t released = 0;
+  if (released) {
+    int32_t code = released;
+    released = 0;
+    return -code;
+  }
+  int32_t code = kbd_console_key();
+  if (code <= 0) return 0;  // a NUL byte is no key code
+  released = code;
+  return code;
 }

@@ -42,12 +42,11 @@ static int32_t take_entry(uint8_t bytes[2]) {
   return bytes[0] != 0 || bytes[1] == 0 ? 1 : 2;  // (0, 0) reads as CHR$(0)
 }
 
-// A console program's keys are the bytes of standard input; a line feed is the
-// Enter key, CHR$(13), as programs test for it.
+// A console program's keys are the bytes of standard input.
 static int32_t take_console_byte(uint8_t bytes[2]) {
-  int32_t byte = kbd_console_read_byte();
-  if (byte < 0) return 0;
-  bytes[0] = uint8_t(byte == 10 ? 13 : byte);
+  int32_t key = kbd_console_key();
+  if (key < 0) return 0;
+  bytes[0] = uint8_t(key);
   return 1;
 }
 
