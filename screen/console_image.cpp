@@ -17,8 +17,11 @@ void scr_open_console() {
   scr_image_at(index)->is_console = 1;
   console_image_index = index;
   console_utf8 = plat_is_terminal(1);
+  // The console is what the program shows: a released image's selection returns to it.
+  scr_select_display(index);
   scr_select_dest(index);
   scr_select_source(index);
+  auto_grow_allowed = 0;  // the terminal's rows are not the start-up screen's to grow
 }
 
 static void count_columns(const uint8_t *bytes, size_t length) {

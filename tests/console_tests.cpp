@@ -4,6 +4,8 @@
 #include "fixture.h"
 #include "input/input.h"
 #include "screen/screen.h"
+#include "errors/errors.h"
+#include "strings/strings.h"
 
 #include <gtest/gtest.h>
 
@@ -75,4 +77,43 @@ TEST(ConsoleInput, KeyEventsComeInPressReleasePairs) {
   EXPECT_EQ(kbd_next_key_event(), 0);
   rt_program_flags = 0;
   close(master);
+}
+
+// A console program's screen is its console: the start-up selections, what SCREEN,
+// WIDTH, copies and releases do to it, and PRINT's way to standard output.
+TEST(ConsoleImage, TheConsoleIsTheOnlyScreen) {
+  rt_program_flags = RT_CONSOLE_PROGRAM;
+  testing::internal::CaptureStdout();  // before the console opens: standard output is no terminal
+  rt_test_init();
+  ImageSurface *console = dest_image;
+  ASSERT_EQ(dest_image_index, console_image_index);
+  EXPECT_TRUE(console->is_console && console->is_text);
+  EXPECT_EQ(console->width, 80);
+  EXPECT_EQ(console->height, 25);
+  EXPECT_EQ(source_image, console);
+  EXPECT_EQ(display_image.load(), console);
+
+  scr_screen(12, 0, 0, 0, 0, 1);  // a graphics screen needs a window
+  EXPECT_EQ(pending_error.exchange(0), 5u);
+  scr_screen(0, 0, 1, 1, 0, 13);  // text screen and pages: nothing to change
+  scr_width(0, 40, 0, 1);
+  EXPECT_EQ(pending_error.load(), 0u);
+  EXPECT_EQ(dest_image, console);
+  EXPECT_EQ(console->width, 80);
+
+  scr_free_image(0, false);  // the console cannot be released
+  EXPECT_EQ(pending_error.exchange(0), 5u);
+  int32_t copy = scr_copy_image(0, false);
+  ASSERT_LT(copy, 0);
+  EXPECT_FALSE(scr_image_at(-copy)->is_console);
+  scr_set_dest(copy);
+  scr_free_image(0, false);  // the destination returns to the console
+  EXPECT_EQ(dest_image, console);
+
+  scr_print(rtstr_from_cstr("ab\xC9"), 0);
+  int32_t column = scr_pos(0);
+  scr_print(null_string, 1);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "ab\xC9\n");  // not a terminal: bytes as they are
+  EXPECT_EQ(column, 4);
+  rt_program_flags = 0;
 }
