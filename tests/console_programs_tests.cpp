@@ -116,7 +116,9 @@ std::string shell_quote(const std::string &s) { return "'" + s + "'"; }
 
 // tmux on a server of this test's own, so that no other session is touched.
 std::string tmux(const std::string &args) {
-  std::string command = "tmux -L console-test-" + std::to_string(getpid()) + " " + args + " 2>/dev/null";
+  // No user configuration, and a plain shell for the pane's command.
+  std::string command = "SHELL=/bin/sh tmux -f /dev/null -L console-test-" + std::to_string(getpid()) + " " + args +
+                        " 2>/dev/null";
   std::string result;
   if (FILE *p = popen(command.c_str(), "r")) {
     char buffer[4096];
@@ -131,7 +133,8 @@ std::string tmux(const std::string &args) {
 // has started, and returns the screen once the shell has reported the exit code.
 std::string screen_after_keys(const std::vector<std::string> &keys) {
   setenv("LANG", "C.UTF-8", 1);
-  std::string shell_command = "env -u DISPLAY " + program("console_keys") + "; echo EXIT=$?; sleep 60";
+  // The shell survives a Ctrl+C meant for the program, to report its exit code.
+  std::string shell_command = "trap : INT; env -u DISPLAY " + program("console_keys") + "; echo EXIT=$?; sleep 60";
   tmux("-u new-session -d -x 80 -y 25 " + shell_quote(shell_command));
   std::string screen;
   auto wait_for = [&](const std::string &text) {
