@@ -133,6 +133,7 @@ std::string tmux(const std::string &args) {
 // has started, and returns the screen once the shell has reported the exit code.
 std::string screen_after_keys(const std::vector<std::string> &keys) {
   setenv("LANG", "C.UTF-8", 1);
+  unsetenv("TMUX");  // a test run inside tmux starts its own server all the same
   // The shell survives a Ctrl+C meant for the program, to report its exit code.
   std::string shell_command = "trap : INT; env -u DISPLAY " + program("console_keys") + "; echo EXIT=$?; sleep 60";
   tmux("-u new-session -d -x 80 -y 25 " + shell_quote(shell_command));
