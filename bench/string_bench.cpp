@@ -64,3 +64,22 @@ static void std_string_statement(benchmark::State &state) {
 // 8 characters keeps std::string within its short-string buffer; 24 does not.
 BENCHMARK(engine_statement)->Arg(8)->Arg(24);
 BENCHMARK(std_string_statement)->Arg(8)->Arg(24);
+
+// a$ = a$ + CHR$(65 + i MOD 26) over many rounds, one statement per round.
+static void append_loop(benchmark::State &state) {
+  rt_test_init();
+  const int32_t rounds = int32_t(state.range(0));
+  for (auto _ : state) {
+    RtString *a = rtstr_new(0, false);
+    for (int32_t i = 0; i < rounds; i++) {
+      uint32_t mark = temp_count;
+      rtstr_append(a, rtstr_chr(65 + i % 26));
+      rtstr_release_temps(mark, 0);
+    }
+    benchmark::DoNotOptimize(a->bytes);
+    rtstr_free(a);
+  }
+  state.SetItemsProcessed(state.iterations() * rounds);
+}
+
+BENCHMARK(append_loop)->Arg(200000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -34,8 +34,10 @@ constexpr int32_t BIOS_TICK_COUNT = 0x46C;
 using RtMainRoutine = void (*)();
 
 // Program flags given to rt_entry by the translated program.
-constexpr int32_t RT_CONSOLE_PROGRAM = 1;  // runs in the terminal: no window, PRINT to stdout
-extern int32_t rt_program_flags;
+constexpr int32_t RT_CONSOLE_PROGRAM = 1;  // runs in the terminal: no window, PRINT to stdout,
+                                           // INKEY$ and INPUT from stdin
+extern int32_t rt_program_flags;  // set before any thread starts, read-only afterwards
+inline bool rt_console_program() { return (rt_program_flags & RT_CONSOLE_PROGRAM) != 0; }
 
 // The process entry: builds the tables, starts the threads, opens the window and
 // runs the toolkit loop. Never returns in practice.

@@ -5,6 +5,8 @@
 #include "errors/errors.h"
 #include "input/input.h"
 #include "platform/clock.h"
+#include "platform/console_io.h"
+#include "platform/keylocks.h"
 #include "platform/process.h"
 #include "platform/thread.h"
 #include "screen/screen.h"
@@ -106,22 +108,39 @@ void rt_init_tables(int argc, char **argv) {
   rtstr_init();
   command_line = rt_build_command_line(argc, argv);
   rt_synchronise_clock();
-  kbd_startup();
+  // A console program's keys come from standard input, not from the desktop's keyboard.
+  if (rt_console_program()) kbd_startup_from(PlatKeyState{});
+  else kbd_startup();
   kbd_reset_queues();
   scr_startup();
+  if (rt_console_program()) scr_open_console();
 }
 
 int32_t rt_program_flags = 0;
+
+// Ctrl+C in the terminal is a console program's Ctrl+Break: the program ends in order
+// (or, while it takes over end requests, is only told). Runs as a signal handler.
+static void console_break(int) {
+  if (exit_trapping.load(std::memory_order_relaxed))
+    window_close_requested.fetch_or(2, std::memory_order_relaxed);
+  else
+    end_requested.store(1, std::memory_order_relaxed);
+}
 
 int rt_entry(int argc, char **argv, RtMainRoutine main_routine, int32_t program_flags) {
   rt_program_flags = program_flags;
   program_main_routine = main_routine;
   err_main_routine = main_routine;
   rt_init_tables(argc, argv);
+  if (rt_console_program()) plat_on_interrupt(console_break);
   plat_thread_start(rt_program_thread);
   plat_thread_start(rt_timer_thread);
   threads_started.store(1, std::memory_order_release);
   plat_thread_start(rt_housekeeping_thread);
+  // Without a window the display thread has nothing to run: it waits for the
+  // housekeeping thread to end the process.
+  if (rt_console_program())
+    for (;;) plat_sleep_ms(1000);
   disp_window_run(argc, argv);
 }
 

@@ -70,7 +70,8 @@ void rt_housekeeping_thread() {
       if (autodisplay.load(relaxed)) disp_build_frame();
       frame_counter.fetch_add(1, relaxed);
     }
-    if (phase == 0 && !shell_running.load(relaxed)) kbd_sync_locks();
+    // A console program's keys are standard input, not the desktop's keyboard.
+    if (phase == 0 && !shell_running.load(relaxed) && !rt_console_program()) kbd_sync_locks();
   }
 }
 
@@ -98,7 +99,9 @@ static bool key_waiting() {
 void rt_end() {
   file_close_all();
   exit_trapping.store(0, relaxed);
-  if (!window_hidden.load(relaxed)) {
+  // A console program runs in a terminal or a pipe, which keep its text after the
+  // end: no "Press enter to continue", and nothing to wait for.
+  if (!window_hidden.load(relaxed) && !rt_console_program()) {
     scr_end_prompt();
     if (kbd_available()) {
       while (key_waiting()) plat_sleep_ms(0);

@@ -53,9 +53,10 @@ void disp_build_frame() {
   std::atomic_thread_fence(std::memory_order_acquire);
   display_builder_ready.store(1, std::memory_order_release);
   answer_pause();
-  // A hidden window builds nothing, but a switch-off request is still answered:
-  // otherwise the display statement would wait for ever.
-  if (window_hidden.load(relaxed)) return pass_end();
+  // A hidden window, or none at all in a console program, builds nothing, but the
+  // pause and switch-off requests are still answered: otherwise SCREEN and the display
+  // statement would wait for ever.
+  if (window_hidden.load(relaxed) || rt_console_program()) return pass_end();
   ImageSurface *image = display_image.load(std::memory_order_acquire);
   if (display_pause.load(std::memory_order_acquire) != 0 || !image) return pass_end();
   disp_reclaim_frames();

@@ -83,11 +83,23 @@ static bool fatal_box(int32_t code, const char **text, char *caption, size_t cap
   return true;
 }
 
+// A console program has no window for a box: its caption and text go to standard
+// error, and the answer is the one a user closing the box gives (No where there is a
+// No), so an unhandled error ends a run that nobody is there to answer.
+static int show_box(const char *text, const char *caption, unsigned flags) {
+  if (!rt_console_program()) return plat_message_box(text, caption, flags);
+  bool yes_no = (flags & PLAT_MB_YESNO) != 0;
+  fflush(stdout);  // what the program printed comes first
+  fprintf(stderr, "%s\n%s%s\n", caption, text, yes_no ? " No" : "");
+  fflush(stderr);
+  return yes_no ? PLAT_IDNO : PLAT_IDOK;
+}
+
 int32_t err_raise(int32_t code) {
   const char *text;
   char caption[32];
   if (fatal_box(code, &text, caption, sizeof caption)) {
-    plat_message_box(text, caption, PLAT_MB_SYSTEMMODAL);
+    show_box(text, caption, PLAT_MB_SYSTEMMODAL);
     plat_exit(0);
   }
   if (uint32_t pending = pending_error.load(relaxed)) return int32_t(pending);  // the first error wins
@@ -114,10 +126,10 @@ void err_dialog() {
   snprintf(text, sizeof text, "Line:%d\n%s%s", error_line, err_message(code), critical ? "" : "\nContinue?");
   snprintf(caption, sizeof caption, critical ? "Critical Error #%d" : "Unhandled Error #%d", code);
   if (critical) {
-    plat_message_box(text, caption, PLAT_MB_OK);
+    show_box(text, caption, PLAT_MB_OK);
     plat_exit(0);
   }
-  int answer = plat_message_box(text, caption, PLAT_MB_SYSTEMMODAL | PLAT_MB_YESNO);
+  int answer = show_box(text, caption, PLAT_MB_SYSTEMMODAL | PLAT_MB_YESNO);
   if (answer == PLAT_IDNO || answer == PLAT_IDOK) {
     end_requested.store(1, relaxed);
     rt_halt_program_thread();

@@ -127,6 +127,9 @@ constexpr uint32_t INPUT_SIZE_MASK = 0x1FF;
 // Console programs: the next byte of standard input in code page 437, -1 while none is
 // waiting. At the end of standard input the program ends in order (exit code 0).
 int32_t kbd_console_read_byte();
+// Console programs: whether a byte of standard input is waiting (none is taken). At
+// the end of input false, or with end_ends the program ends there in order.
+bool kbd_console_key_waiting(bool end_ends);
 // INPUT / LINE INPUT at the text cursor of dest_image; newline 1 moves to the next
 // line after Enter.
 void kbd_input(int32_t count, int32_t newline);

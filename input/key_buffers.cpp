@@ -1,5 +1,6 @@
 // The three places a key is stored: the BIOS keyboard buffer in conventional memory,
 // the key-hit ring and the keyboard controller's scan-code buffer.
+#include "core/core.h"
 #include "input/key_state.h"
 #include "strings/strings.h"
 
@@ -64,6 +65,7 @@ void kbd_hit_append(int32_t value) {
 void kbd_hit_clear() { key_hit_read.store(key_hit_write.load(acquire), relaxed); }
 
 int32_t kbd_next_key_event() {
+  if (rt_console_program()) return kbd_console_key_event();
   for (;;) {
     int32_t r = key_hit_read.load(acquire);
     if (r == key_hit_write.load(acquire)) return 0;

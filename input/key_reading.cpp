@@ -2,6 +2,7 @@
 // wake flag. The key-event reader sits with its ring in key_buffers.cpp.
 #include "core/core.h"
 #include "errors/errors.h"
+#include "input/input.h"
 #include "input/key_state.h"
 #include "platform/clock.h"
 #include "strings/strings.h"
@@ -41,11 +42,19 @@ static int32_t take_entry(uint8_t bytes[2]) {
   return bytes[0] != 0 || bytes[1] == 0 ? 1 : 2;  // (0, 0) reads as CHR$(0)
 }
 
+// A console program's keys are the bytes of standard input.
+static int32_t take_console_byte(uint8_t bytes[2]) {
+  int32_t key = kbd_console_key();
+  if (key < 0) return 0;
+  bytes[0] = uint8_t(key);
+  return 1;
+}
+
 RtString *kbd_inkey() {
   if (err_pending()) return rtstr_new(0, true);
   pause_between_reads();
   uint8_t bytes[2] = {0, 0};
-  int32_t length = take_entry(bytes);
+  int32_t length = rt_console_program() ? take_console_byte(bytes) : take_entry(bytes);
   empty_reads = length == 0 ? empty_reads + 1 : 0;
   RtString *s = rtstr_new(uint32_t(length), true);
   for (int32_t i = 0; i < length; i++) s->bytes[i] = bytes[i];
@@ -60,6 +69,9 @@ void kbd_sleep(int32_t seconds, bool given) {
   for (;;) {
     rt_statement_epilogue(0);  // pause, end, errors and traps while sleeping
     if (sleep_wake.load(std::memory_order_acquire)) return;
+    // A console program's key press is a byte on standard input. Without a time, at
+    // the end of input nothing could end the SLEEP, so the program ends instead.
+    if (rt_console_program() && kbd_console_key_waiting(duration <= 0)) return;
     if (exit_in_progress.load(relaxed)) return;
     if (duration <= 0) {
       plat_sleep_ms(9);

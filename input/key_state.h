@@ -47,3 +47,9 @@ int32_t kbd_hit_value(int32_t code);
 int32_t kbd_record_of(int32_t code);
 // The make code of modifier and lock keys (no key_table record); 0 for other codes.
 int32_t kbd_modifier_make(int32_t code);
+
+// Console programs: the next key typed on standard input (a line feed is Enter, 13),
+// -1 while none is waiting; and the key-event reader's view of it, a key-down of that
+// code followed by its release.
+int32_t kbd_console_key();
+int32_t kbd_console_key_event();

@@ -290,7 +290,7 @@ ImageSurface *scr_image_arg(int32_t image, bool given, ImageSurface *fallback) {
 void scr_free_user_images() {
   for (int32_t i = 2; i < image_record_count; i++) {
     ImageSurface *image = scr_image_at(i);
-    if (image->is_valid && !(image->flags & IMAGE_IS_SCREEN_PAGE)) scr_image_release(i);
+    if (image->is_valid && !(image->flags & IMAGE_IS_SCREEN_PAGE) && !image->is_console) scr_image_release(i);
   }
   int32_t shown = display_image_index.load(relaxed);
   if (dest_image && !dest_image->is_valid) scr_select_dest(shown);

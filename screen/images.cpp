@@ -82,6 +82,7 @@ int32_t scr_copy_image(int32_t handle, bool handle_given) {
   if (palette) memcpy(palette, from->palette, 256 * sizeof(uint32_t));
   copy->palette = palette;
   copy->flags = IMAGE_OWNS_PIXELS | (palette ? IMAGE_OWNS_PALETTE : 0);
+  copy->is_console = 0;  // there is one console; a copy of it is a plain text image
   return -index;
 }
 
@@ -91,7 +92,7 @@ void scr_free_image(int32_t handle, bool handle_given) {
   int32_t index = handle_given ? scr_resolve_image(handle) : dest_image_index;
   if (!index) return;
   ImageSurface *image = scr_image_at(index);
-  if (image->flags & IMAGE_IS_SCREEN_PAGE) return illegal();
+  if ((image->flags & IMAGE_IS_SCREEN_PAGE) || image->is_console) return illegal();
   int32_t shown = display_image_index.load(relaxed);
   if (index == dest_image_index) scr_select_dest(shown);
   if (index == source_image_index) scr_select_source(shown);

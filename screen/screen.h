@@ -298,3 +298,13 @@ using ScrFileColumn = int32_t (*)(int32_t file_number);
 extern ScrFileColumn print_file_column;
 RtString *scr_tab(int32_t column);
 RtString *scr_spc(int32_t count);
+
+// ---- The console of a console program ------------------------------------------------
+// An 80 x 25 text image marked is_console becomes the destination and the source:
+// PRINT to it goes to standard output. 0 until a console program opens it.
+extern int32_t console_image_index;
+void scr_open_console();
+// Code page 437 against Unicode: the character of a byte (bytes below 128 are
+// themselves), and the byte of a character, -1 when the code page has none.
+uint32_t scr_cp437_unicode(uint8_t code);
+int32_t scr_cp437_from_unicode(uint32_t ch);

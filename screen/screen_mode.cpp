@@ -179,6 +179,12 @@ void scr_screen(int32_t mode, int32_t colour_switch, int32_t active, int32_t vis
                 int32_t passed) {
   (void)colour_switch, (void)ignored;
   if (err_pending()) return;
+  // A console program has no window: the console stays its only screen, and a mode
+  // or an image that would need a window is refused rather than drawn unseen.
+  if (console_image_index) {
+    if ((passed & 1) && mode != 0) err_raise(ERR_ILLEGAL_FUNCTION);
+    return;
+  }
   bool mode_given = passed & 1, active_given = passed & 4, visual_given = passed & 8;
   if (!(mode_given && mode == 0 && passed == 1)) auto_grow_allowed = 0;
   bool mode_change = false, due = false;

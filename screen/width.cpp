@@ -112,6 +112,7 @@ void scr_width(int32_t kind, int32_t columns, int32_t rows, int32_t passed) {
   }
   if (kind != 0 || !(passed & 3)) return illegal();
   if (((passed & 1) && columns < 1) || ((passed & 2) && rows < 1)) return illegal();
+  if (dest_image->is_console) return;  // the terminal keeps its own size
   auto_grow_allowed = 0;
   if (dest_image->is_text) width_of_text(columns, rows, passed);
   else if (dest_image->mode == 32 || dest_image->mode == 256) width_of_pixel_image(columns, rows, passed);

@@ -157,6 +157,66 @@ int32_t rtstr_release_temps(uint32_t mark, int32_t value) {
   return value;
 }
 
+// Moves dest to the end of the main area with its tail appended and room behind it
+// (half its new length), so a loop of appends copies each byte only a few times.
+// inside >= 0: the tail lies at that offset in dest's own bytes, which compaction moves.
+static void move_with_room(RtString *dest, const RtString *tail, int32_t total, int64_t inside) {
+  size_t room = size_t(total) + size_t(total) / 2 + STRING_SLACK;
+  if (string_used + room > string_area_size) rtstr_compact(room);
+  uint8_t *fresh = string_area + string_used;
+  // Read after the compaction, which may have moved both operands.
+  memcpy(fresh, dest->bytes, size_t(dest->length));
+  const uint8_t *from = inside >= 0 ? fresh + inside : tail->bytes;
+  memcpy(fresh + dest->length, from, size_t(tail->length));
+  if (string_list.entries[dest->list_slot] == dest) string_list.entries[dest->list_slot] = list_hole;
+  rtstr_list_append(&string_list, dest);
+  dest->bytes = fresh;
+  string_used += room;
+}
+
+// The last string of the area that grew in place keeps room behind it, or the
+// next string made would land right behind it and force a move on the next append.
+static void keep_room_behind(const RtString *dest, int64_t total) {
+  size_t end = size_t(dest->bytes - string_area) + size_t(total);
+  if (string_used != end) return;  // something lives behind it already
+  size_t room_end = end + size_t(total) / 2 + STRING_SLACK;
+  string_used = room_end < string_area_size ? room_end : string_area_size;
+}
+
+static void free_if_temporary(RtString *tail, const RtString *dest) {
+  if (tail->is_temporary && tail != dest) rtstr_free(tail);
+}
+
+// Only a plain main-area variable grows by itself; fixed, read-only, FIELD and low
+// strings keep the rules of assignment (their sizes are bounded anyway).
+static bool grows_by_itself(const RtString *dest) {
+  return rtstr_has_list_entry(dest) && !dest->in_low_memory && !dest->field_binding &&
+         dest->list_slot < string_list.count && string_list.entries[dest->list_slot] == dest;
+}
+
 RtString *rtstr_append(RtString *dest, RtString *tail) {
-  return rtstr_assign(dest, rtstr_concat(dest, tail));
+  if (err_pending()) return dest;
+  if (!grows_by_itself(dest)) return rtstr_assign(dest, rtstr_concat(dest, tail));
+  int64_t total = int64_t(dest->length) + tail->length;
+  if (total > INT32_MAX) {
+    err_raise(14);
+    free_if_temporary(tail, dest);
+    return dest;
+  }
+  if (tail->length != 0) {
+    // x$ = x$ + x$, or a tail that views part of x$: read it relative to x$.
+    int64_t inside = -1;
+    if (tail->bytes >= dest->bytes && tail->bytes + tail->length <= dest->bytes + dest->length)
+      inside = tail->bytes - dest->bytes;
+    const RtString *skip = tail->is_temporary && same_list(dest, tail) ? tail : nullptr;
+    if (claim_in_place(dest, dest->bytes + total, skip)) {
+      memmove(dest->bytes + dest->length, tail->bytes, size_t(tail->length));
+      keep_room_behind(dest, total);
+    } else {
+      move_with_room(dest, tail, int32_t(total), inside);
+    }
+    dest->length = int32_t(total);
+  }
+  free_if_temporary(tail, dest);
+  return dest;
 }

@@ -3,6 +3,7 @@
 #include "errors/errors.h"
 #include "fixture.h"
 #include "strings/string_private.h"
+#include "string_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -26,19 +27,6 @@ RtString *variable_with(const std::string &text) {
 std::string text_of(const RtString *s) { return std::string(reinterpret_cast<const char *>(s->bytes), size_t(s->length)); }
 
 uint16_t low_word(const uint8_t *p) { return uint16_t(p[0] | p[1] << 8); }
-
-// Every live entry of the main list holds its own slot and ascending bytes.
-void expect_main_list_consistent() {
-  const uint8_t *previous_end = string_area;
-  for (int32_t i = 0; i < string_list.count; i++) {
-    const RtString *s = string_list.entries[i];
-    if (s == list_hole) continue;
-    EXPECT_EQ(s->list_slot, i);
-    EXPECT_GE(s->bytes, previous_end);
-    previous_end = s->bytes + s->length;
-    EXPECT_LE(size_t(previous_end - string_area), string_used);
-  }
-}
 
 class StringMemory : public ::testing::Test {
  protected:
