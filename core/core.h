@@ -13,6 +13,7 @@ extern std::atomic<int32_t> event_pending;          // run the epilogue after th
 extern std::atomic<int32_t> retry_statement;        // the epilogue asks for the statement again
 extern std::atomic<uint8_t> program_paused;         // bit 0: paused by the Pause key
 extern std::atomic<uint8_t> end_requested;          // end now (END, Ctrl+Break, dialog No)
+extern std::atomic<int32_t> exit_status;            // the process's exit code at the orderly end
 extern std::atomic<uint8_t> exit_in_progress;       // shutdown has begun
 extern std::atomic<int32_t> parked_threads;         // bit 0 program thread, bit 1 timer thread
 extern std::atomic<int32_t> window_close_requested; // bit 0 close button, bit 1 trapped Ctrl+Break

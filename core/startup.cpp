@@ -19,6 +19,7 @@ std::atomic<int32_t> event_pending{0};
 std::atomic<int32_t> retry_statement{0};
 std::atomic<uint8_t> program_paused{0};
 std::atomic<uint8_t> end_requested{0};
+std::atomic<int32_t> exit_status{0};
 std::atomic<uint8_t> exit_in_progress{0};
 std::atomic<int32_t> parked_threads{0};
 std::atomic<int32_t> window_close_requested{0};

@@ -81,7 +81,7 @@ void rt_shutdown() {
   while (parked_threads.load(relaxed) != 3) plat_sleep_ms(16);
   prn_flush_pending();
   file_close_all();
-  plat_exit(0);
+  plat_exit(exit_status.load(relaxed));
 }
 
 void rt_halt_program_thread() {

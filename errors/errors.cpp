@@ -85,7 +85,10 @@ static bool fatal_box(int32_t code, const char **text, char *caption, size_t cap
 
 // A console program has no window for a box: its caption and text go to standard
 // error, and the answer is the one a user closing the box gives (No where there is a
-// No), so an unhandled error ends a run that nobody is there to answer.
+// No), so an unhandled error ends a run that nobody is there to answer. Such a run
+// ends with exit code 1: a script must not take it for a success.
+static int32_t unanswered_exit_code() { return rt_console_program() ? 1 : 0; }
+
 static int show_box(const char *text, const char *caption, unsigned flags) {
   if (!rt_console_program()) return plat_message_box(text, caption, flags);
   bool yes_no = (flags & PLAT_MB_YESNO) != 0;
@@ -100,7 +103,7 @@ int32_t err_raise(int32_t code) {
   char caption[32];
   if (fatal_box(code, &text, caption, sizeof caption)) {
     show_box(text, caption, PLAT_MB_SYSTEMMODAL);
-    plat_exit(0);
+    plat_exit(unanswered_exit_code());
   }
   if (uint32_t pending = pending_error.load(relaxed)) return int32_t(pending);  // the first error wins
   if (code < 1) code = 5;
@@ -127,10 +130,11 @@ void err_dialog() {
   snprintf(caption, sizeof caption, critical ? "Critical Error #%d" : "Unhandled Error #%d", code);
   if (critical) {
     show_box(text, caption, PLAT_MB_OK);
-    plat_exit(0);
+    plat_exit(unanswered_exit_code());
   }
   int answer = show_box(text, caption, PLAT_MB_SYSTEMMODAL | PLAT_MB_YESNO);
   if (answer == PLAT_IDNO || answer == PLAT_IDOK) {
+    exit_status.store(unanswered_exit_code(), relaxed);
     end_requested.store(1, relaxed);
     rt_halt_program_thread();
   }

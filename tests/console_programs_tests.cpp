@@ -102,12 +102,12 @@ TEST(ConsolePrograms, EndDoesNotWaitOnAPipe) {
 }
 
 // The error box has no window: its text goes to standard error with the answer a
-// user closing it gives, No, which ends the program.
+// user closing it gives, No, which ends the program; the exit code tells a script.
 TEST(ConsolePrograms, UnhandledErrorGoesToStandardErrorAndEnds) {
   ProgramRun run = run_program(program("console_error"), "");
   EXPECT_EQ(run.out, "before\n");
   EXPECT_EQ(run.err, "Unhandled Error #5\nLine:20\nIllegal function call\nContinue? No\n");
-  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.exit_code, 1);
 }
 
 namespace {
