@@ -4,7 +4,6 @@
 #include "display/display_private.h"
 #include "screen/screen.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -100,7 +99,7 @@ static void draw_cells(const TextPass &p, int *first, int *last) {
       old[0] = ch;
       old[1] = attr;
       paint_cell(p, x, y, ch, attr);
-      *first = std::min(*first, y);
+      if (*last < 0) *first = y;
       *last = y;
     }
   }
