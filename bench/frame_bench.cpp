@@ -1,5 +1,5 @@
-// Frame builder speed: full text and palette frames, one changed cell, and a pass
-// that finds nothing changed.
+// Frame builder speed: full text and palette frames, one changed cell or row, and a
+// pass that finds nothing changed.
 #include "core/core.h"
 #include "display/display.h"
 #include "fixture.h"
@@ -53,19 +53,42 @@ void BM_TextFrameOneChangedCell(benchmark::State &state) {
 }
 BENCHMARK(BM_TextFrameOneChangedCell);
 
-void BM_FullPaletteFrame640x480x4(benchmark::State &state) {
+// Frames of a filled 640 x 480 palette page, `change` (page, round) run before each.
+template <typename Change>
+void palette_frames(benchmark::State &state, Change change) {
   rt_test_init();
   scr_screen(12, 0, 0, 0, 0, 1);
   ImageSurface *page = display_image.load();
   for (int i = 0; i < 640 * 480; i++) page->pixels[i] = uint8_t(i % 16);
-  uint8_t c = 0;
+  disp_build_frame();
+  present_all();
+  uint32_t round = 0;
   for (auto _ : state) {
-    page->pixels[12345] = c++ & 15;  // a changed pixel forces a whole new frame
+    change(page, round++);
     disp_build_frame();
     present_all();
   }
 }
-BENCHMARK(BM_FullPaletteFrame640x480x4);
+
+// Pixels in the first and the last row: every row between is painted again.
+void BM_PaletteFrameAllRowsChanged(benchmark::State &state) {
+  palette_frames(state, [](ImageSurface *page, uint32_t round) {
+    page->pixels[5] = uint8_t(round & 15);
+    page->pixels[640 * 480 - 5] = uint8_t(round & 15);
+  });
+}
+BENCHMARK(BM_PaletteFrameAllRowsChanged);
+
+// The game's prompt: a clock ticking in one row of a 640 x 480 screen.
+void BM_PaletteFrameOneRowChanged(benchmark::State &state) {
+  palette_frames(state, [](ImageSurface *page, uint32_t round) { page->pixels[640 * 20 + 300] = uint8_t(round & 15); });
+}
+BENCHMARK(BM_PaletteFrameOneRowChanged);
+
+void BM_PaletteFramePaletteChanged(benchmark::State &state) {
+  palette_frames(state, [](ImageSurface *page, uint32_t round) { page->palette[3] = round & 0xFFFFFF; });
+}
+BENCHMARK(BM_PaletteFramePaletteChanged);
 
 void BM_UnchangedPalettePass(benchmark::State &state) {
   rt_test_init();

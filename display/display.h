@@ -23,6 +23,9 @@ struct Frame {
   uint64_t serial;
   uint64_t base_serial;
   int32_t rows_top, rows_bottom;
+  // Builder only: the buffer, when this entry took it, held the frame numbered
+  // start_serial (0: nothing known), so only rows changed since then need copying.
+  uint64_t start_serial;
 };
 
 constexpr int FRAME_RING_SIZE = 64;  // live indexes 1..64, index 0 never used

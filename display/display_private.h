@@ -29,8 +29,14 @@ bool disp_ring_full();
 // frame of the same size when there is one. Returns 0 when no buffer could be had.
 // An entry still holding pixels ends the process with 9090.
 int32_t disp_take_slot(int32_t width, int32_t height);
-// Makes entry n the newest frame; its pixels must be complete.
-void disp_publish(int32_t n);
+// Makes entry n the newest frame; its pixels must be complete. Rows [top, bottom] are
+// those that may differ from the frame published before it (all of them when that
+// frame is not known to be the base).
+void disp_publish(int32_t n, int32_t top, int32_t bottom);
+// Brings entry n's pixels to those of entry base, the newest frame, by copying only
+// the rows published since n's buffer was last written; rows [skip_top, skip_bottom]
+// are left alone, since the caller paints them.
+void disp_start_from(int32_t n, int32_t base, int32_t skip_top, int32_t skip_bottom);
 
 // The presenter's own position: the next entry it will mark consumed (0 = start at
 // frame_first). Marking in order keeps it from ever touching an entry the builder

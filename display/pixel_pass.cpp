@@ -82,10 +82,11 @@ int32_t disp_palette_pass(ImageSurface *image) {
   memcpy(graphics_palette_copy, palette, size_t(k) * 4);
   Frame &f = frame_ring[slot];
   if (based) {
-    // The other rows are those of our newest frame: copying them is several times
-    // quicker than painting them (a clock ticking on a 640 x 480 screen).
+    // The other rows are those of our newest frame: copying them, and only those its
+    // buffer missed, is several times quicker than painting them (a clock ticking on a
+    // 640 x 480 screen).
     const Frame &base = frame_ring[own_newest_frame];
-    memcpy(f.frame_pixels, base.frame_pixels, size_t(f.frame_bytes));
+    disp_start_from(slot, own_newest_frame, top, bottom);
     paint_from_copy(f.frame_pixels, top * width, (bottom + 1) * width, k);
     f.base_serial = base.serial;
     f.rows_top = top;
@@ -94,7 +95,7 @@ int32_t disp_palette_pass(ImageSurface *image) {
     paint_from_copy(f.frame_pixels, 0, n, k);
   }
   own_newest_frame = slot;
-  disp_publish(slot);
+  disp_publish(slot, top, bottom);
   return slot;
 }
 
@@ -104,6 +105,6 @@ int32_t disp_argb_pass(ImageSurface *image) {
   int32_t slot = disp_take_slot(width, height);
   if (slot == 0) return 0;
   memcpy(frame_ring[slot].frame_pixels, image->pixels, size_t(width) * height * 4);
-  disp_publish(slot);
+  disp_publish(slot, 0, height - 1);
   return slot;
 }

@@ -83,8 +83,11 @@ static bool cell_needs_drawing(const TextPass &p, int x, int y, const uint8_t *c
   return p.cursor_moved && (at_cursor || (x == prev_cursor_x && y == prev_cursor_y));
 }
 
-static void draw_cells(const TextPass &p) {
+// Returns the first and last cell rows drawn (first > last when none was).
+static void draw_cells(const TextPass &p, int *first, int *last) {
   const ImageSurface *image = p.image;
+  *first = image->height;
+  *last = -1;
   for (int y = 0; y < image->height; y++) {
     for (int x = 0; x < image->width; x++) {
       int64_t offset = (int64_t(y) * image->width + x) * 2;
@@ -96,6 +99,8 @@ static void draw_cells(const TextPass &p) {
       old[0] = ch;
       old[1] = attr;
       paint_cell(p, x, y, ch, attr);
+      if (*last < 0) *first = y;
+      *last = y;
     }
   }
 }
@@ -124,12 +129,16 @@ static bool something_changed(const TextPass &p) {
 }
 
 // Step 6: the new frame starts as the newest one when that one matches the copies.
-static void start_from_newest(TextPass &p, int32_t slot) {
-  const Frame &newest = frame_ring[frame_last.load(relaxed)];
-  if (!p.full && newest.frame_pixels && newest.frame_bytes == frame_ring[slot].frame_bytes)
-    memcpy(p.pixels, newest.frame_pixels, size_t(newest.frame_bytes));
-  else
-    p.full = true;
+// Returns the newest frame's number, 0 when the pass paints in full instead.
+static uint64_t start_from_newest(TextPass &p, int32_t slot) {
+  int32_t last = frame_last.load(relaxed);
+  const Frame &newest = frame_ring[last];
+  if (!p.full && newest.frame_pixels && newest.frame_bytes == frame_ring[slot].frame_bytes) {
+    disp_start_from(slot, last, 1, 0);
+    return newest.serial;
+  }
+  p.full = true;
+  return 0;
 }
 
 static void remember_pass(const TextPass &p) {
@@ -170,11 +179,19 @@ int32_t disp_text_pass(ImageSurface *image) {
     if (p.full) prev_frame_valid.store(0, relaxed);  // the copies ran ahead of the frame
     return 0;
   }
-  p.pixels = frame_ring[slot].frame_pixels;
-  start_from_newest(p, slot);
-  draw_cells(p);
+  Frame &f = frame_ring[slot];
+  p.pixels = f.frame_pixels;
+  uint64_t base_serial = start_from_newest(p, slot);
+  int first = 0, last = 0;
+  draw_cells(p, &first, &last);
   remember_pass(p);
   own_newest_frame = slot;
-  disp_publish(slot);
+  // Pixel rows of the cells drawn: what the presenter and later passes need from here.
+  int32_t top = first * p.fh, bottom = last * p.fh + p.fh - 1;
+  if (p.full) top = 0, bottom = height - 1;
+  f.base_serial = base_serial;
+  f.rows_top = top;
+  f.rows_bottom = bottom;
+  disp_publish(slot, top, bottom);
   return slot;
 }
