@@ -90,7 +90,13 @@ static bool edit_line(InputLine *edit, const InputScreen &s, uint32_t mark) {
       case INPUT_KEY_BELL: print_byte(7); break;
       case INPUT_KEY_TAKEN_BACK: redraw(s, *edit, mark); break;
       case INPUT_KEY_APPENDED:
-        if (!s.console) print_byte(uint8_t(key));  // a terminal echoes on its own
+        // Checked before the echo, so that no frame ever shows a refused key; the
+        // screen ends as if it had been echoed and taken back.
+        if (int32_t taken = kbd_input_settle(edit)) {
+          if (taken > 1) redraw(s, *edit, mark);
+        } else if (!s.console) {
+          print_byte(uint8_t(key));  // a terminal echoes on its own
+        }
         break;
       case INPUT_KEY_ENTER: return true;
       case INPUT_KEY_IGNORED: break;

@@ -60,7 +60,7 @@ static bool decimal_integer(const uint8_t *t, int32_t n, uint32_t type, uint64_t
   for (; i < n; i++) {
     if (t[i] < '0' || t[i] > '9') return false;
     uint64_t digit = t[i] - '0';
-    if (v > (limit - digit) / 10) return false;
+    if (digit > limit || v > (limit - digit) / 10) return false;  // narrow bit fields: 9 > 7
     v = v * 10 + digit;
   }
   *pattern = negative ? 0 - v : v;

@@ -142,6 +142,7 @@ TEST(Input, EdgeCasesOfTheLineEditor) {
       {"signed 64-bit lowest", {I64}, "-9223372036854775808", "-9223372036854775808", {"-9223372036854775808"}},
       {"unsigned 64-bit past its highest", {U64}, "18446744073709551616", "1844674407370955161",
        {"1844674407370955161"}},
+      {"3-bit field takes 7 but not 9", {INPUT_BIT_FIELD | INPUT_UNSIGNED | 3}, "97", "7", {}},
       {"64-bit radix sets the sign", {I64}, "&HFFFFFFFFFFFFFFFF", "&HFFFFFFFFFFFFFFFF", {"-1"}},
   };
   for (const Case &c : cases) {
