@@ -17,6 +17,8 @@ struct InputScreen {
 };
 }  // namespace
 
+KbdConsoleReader kbd_console_reader = kbd_console_read_byte;
+
 // A CR LF pair of a piped text is one Enter: the LF directly after a CR is dropped.
 static bool console_after_cr = false;
 
@@ -43,7 +45,7 @@ static void redraw(const InputScreen &s, const InputLine &edit, uint32_t mark) {
 }
 
 static int32_t read_console_key() {
-  int32_t byte = kbd_console_read_byte();
+  int32_t byte = kbd_console_reader();
   if (byte < 0) {
     plat_sleep_ms(10);
     return -1;

@@ -41,6 +41,10 @@ InputKeyAction kbd_input_key(InputLine *edit, uint8_t key);
 // Checks a field's text against target i's type and, when valid, stores its value.
 bool kbd_input_field(int32_t target, const uint8_t *text, int32_t length);
 
+// Where the console path takes its bytes (kbd_console_read_byte; tests put a script here).
+using KbdConsoleReader = int32_t (*)();
+extern KbdConsoleReader kbd_console_reader;
+
 // The cursor drawn by exclusive-or on a graphics page, at the image's text cursor.
 struct InputCursor {
   ImageSurface *image;

@@ -4,12 +4,14 @@
 #include "core/core.h"
 #include "fixture.h"
 #include "input/input.h"
+#include "input/input_private.h"
 #include "platform/keylocks.h"
 #include "print_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -213,6 +215,35 @@ TEST(Input, AutomaticDisplayIsOnWhileTypingAndOffAgainAfter) {
   EXPECT_EQ(value_text(0), "42");
 }
 
+// Standard input of a console program, with a byte now and then not yet there.
+const char *console_script = "";
+int32_t script_reader() {
+  static bool waiting = false;
+  waiting = !waiting;
+  if (waiting || !*console_script) return -1;
+  return uint8_t(*console_script++);
+}
+
+TEST(Input, ConsoleTakesLinesFromStandardInputWithoutEcho) {
+  fresh_runtime();
+  dest_image->is_console = 1;
+  kbd_console_reader = script_reader;
+  console_script = "12\r\n-x7\n\"a,b\",c\n";  // a CR LF, a refused x, a quoted comma
+  testing::internal::CaptureStdout();
+  set_targets({I16});
+  kbd_input(1, 1);
+  EXPECT_EQ(value_text(0), "12");
+  set_targets({I16});
+  kbd_input(1, 1);
+  EXPECT_EQ(value_text(0), "-7");
+  set_targets({STR, STR});
+  kbd_input(2, 1);
+  EXPECT_EQ(value_text(0), "a,b");
+  EXPECT_EQ(value_text(1), "c");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");  // the terminal echoes, not we
+  dest_image->is_console = 0;
+}
+
 TEST(Input, PendingErrorDoesNothing) {
   fresh_runtime();
   set_targets({I16});
@@ -232,4 +263,50 @@ TEST(Randomize, WithoutASeedAsksForOne) {
   EXPECT_EQ(screen_row(1), padded("Random-number seed (-32768 to 32767)? -2"));
   EXPECT_EQ(rnd_seed, (0xFFFEu << 8) | low_byte);
   EXPECT_EQ(dest_image->cursor_row, 2);
+}
+
+TEST(InputCursor, BlockOfTheFontIsDrawnByXorAndErasedExactly) {
+  fresh_runtime(12);
+  print_raw("ab", 2);
+  ImageSurface *page = dest_image;
+  std::vector<uint8_t> before(page->pixels, page->pixels + size_t(page->width) * page->height);
+  InputCursor cursor{};
+  kbd_cursor_update(&cursor, page);
+  kbd_cursor_update(&cursor, page);  // unchanged state: not drawn twice
+  int32_t changed = 0;
+  for (int32_t y = 0; y < page->height; y++)
+    for (int32_t x = 0; x < page->width; x++) {
+      size_t at = size_t(y) * page->width + size_t(x);
+      if (page->pixels[at] == before[at]) continue;
+      changed++;
+      EXPECT_TRUE(x >= 16 && x < 24 && y < 16) << x << "," << y;  // the third cell of row 1
+      EXPECT_EQ(page->pixels[at], before[at] ^ 15);
+    }
+  EXPECT_EQ(changed, 8 * 16);
+  kbd_cursor_erase(&cursor);
+  EXPECT_TRUE(memcmp(before.data(), page->pixels, before.size()) == 0);
+}
+
+TEST(InputCursor, OnA32BitImageItIsOnePixelWideAndBlinks) {
+  fresh_runtime(12);
+  scr_set_dest(scr_new_image(64, 32, 32, true));
+  ImageSurface *image = dest_image;
+  const uint32_t *pixels = reinterpret_cast<const uint32_t *>(image->pixels);
+  std::vector<uint32_t> before(pixels, pixels + 64 * 32);
+  InputCursor cursor{};
+  bool seen_on = false, seen_off = false;
+  for (int i = 0; i < 300 && !(seen_on && seen_off); i++) {  // a blink phase is 512 ms
+    kbd_cursor_update(&cursor, image);
+    (cursor.drawn ? seen_on : seen_off) = true;
+    if (cursor.drawn) {
+      EXPECT_EQ(cursor.width, 1);
+      EXPECT_EQ(pixels[0], before[0] ^ image->fore_colour);
+      EXPECT_EQ(pixels[1], before[1]);
+    } else {
+      EXPECT_TRUE(memcmp(before.data(), pixels, before.size() * 4) == 0);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(seen_on && seen_off);
+  kbd_cursor_erase(&cursor);
 }
