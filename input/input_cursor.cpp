@@ -1,6 +1,5 @@
-// The INPUT cursor on graphics pages: a block of the font's size drawn by exclusive-or
-// with the foreground colour; one pixel wide and blinking for loaded fonts and 32-bit
-// images, whose cells have no fixed width to fill.
+// The INPUT cursor on graphics pages: a font-sized block drawn by exclusive-or with the
+// foreground colour; one pixel wide and blinking for loaded fonts and 32-bit images.
 #include "core/core.h"
 #include "input/input_private.h"
 #include "screen/screen.h"

@@ -1,6 +1,5 @@
-// Fuzz target: random keystrokes on the INPUT line editor with random target type
-// lists. After every keystroke the accepted line must be a valid answer so far and
-// every target must hold what its field's text denotes (checked here independently).
+// Fuzz target: random keystrokes and target types on the INPUT line editor; after every
+// key each target must hold what its field of the accepted line denotes (checked apart).
 #include "fuzz_support.h"
 
 #include "input/input_private.h"
