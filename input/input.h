@@ -133,3 +133,6 @@ bool kbd_console_key_waiting(bool end_ends);
 // INPUT / LINE INPUT at the text cursor of dest_image; newline 1 moves to the next
 // line after Enter.
 void kbd_input(int32_t count, int32_t newline);
+// A field as a radix literal: 0 not one, 1 hexadecimal (or still incomplete), 2 octal;
+// value receives the literal's unsigned 64-bit value.
+int32_t kbd_parse_radix_field(const uint8_t *text, int32_t length, uint64_t *value);

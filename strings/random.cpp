@@ -1,5 +1,7 @@
 // Random numbers: RND and RANDOMIZE over the 24-bit linear congruential generator.
 #include "errors/errors.h"
+#include "input/input.h"
+#include "screen/screen.h"
 #include "strings/strings.h"
 
 #include <cstring>
@@ -40,10 +42,18 @@ static uint32_t seed_middle_bits(double seed) {
   return (t & 0xFFFF) << 8;
 }
 
-// Stand-in until the INPUT editor exists: RANDOMIZE without a seed would print
-// "Random-number seed (-32768 to 32767)? " and read a 16-bit integer with it.
-// Until then it answers 0 without prompting and raises nothing.
-static int32_t ask_for_seed() { return 0; }
+// RANDOMIZE without a seed asks for one: a signed 16-bit answer, newline after Enter.
+static int32_t ask_for_seed() {
+  static const char prompt[] = "Random-number seed (-32768 to 32767)? ";
+  uint32_t mark = temp_count;
+  scr_print(rtstr_from_bytes(prompt, int32_t(sizeof prompt - 1)), 0);
+  rtstr_release_temps(mark, 0);
+  int16_t value = 0;
+  input_targets[0] = &value;
+  input_types[0] = 16;
+  kbd_input(1, 1);
+  return value;
+}
 
 void num_randomize(double seed, int32_t kind) {
   if (err_pending()) return;

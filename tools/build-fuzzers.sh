@@ -11,14 +11,16 @@ mkdir -p "$out/obj"
 common=(-std=c++20 -g -O1 -Wall -Wextra -fno-omit-frame-pointer -I"$root")
 sanitize=(-fsanitize=address,undefined -fno-sanitize-recover=undefined)
 
-# The number text sources with just enough of the runtime under them: string
-# memory, error raising, and stand-ins for the core and platform pieces they reach.
+# The number text sources and the INPUT line checks with just enough of the runtime
+# under them: string memory, error raising, and stand-ins for the core and platform
+# pieces they reach.
 runtime=(
   strings/number_digits.cpp strings/number_text.cpp strings/val.cpp
   strings/number_scan.cpp strings/number_convert.cpp
   strings/print_using.cpp strings/using_fields.cpp strings/using_number.cpp
   strings/string_memory.cpp strings/string_create.cpp strings/string_assign.cpp
   strings/string_compact.cpp strings/conventional_memory.cpp strings/scratch_arena.cpp
+  input/input_line.cpp input/input_fields.cpp
   errors/errors.cpp tests/fuzz/fuzz_support.cpp
 )
 
