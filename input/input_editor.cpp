@@ -4,6 +4,7 @@
 #include "errors/errors.h"
 #include "input/input_private.h"
 #include "platform/clock.h"
+#include "platform/console_io.h"
 #include "screen/screen.h"
 #include "strings/strings.h"
 
@@ -81,6 +82,19 @@ static int32_t wait_for_key(InputLine *edit, const InputScreen &s, InputCursor *
   return -1;
 }
 
+// A console answer's end. A terminal has echoed the typed line and its Enter on its
+// own; through a pipe nothing showed it, so the accepted line is written, making the
+// output a transcript of the run, then the line end.
+static void finish_console_line(const InputLine &edit, int32_t newline, uint32_t mark) {
+  if (plat_is_terminal(0)) {
+    scr_console_echoed_line_end();
+    return;
+  }
+  scr_print(rtstr_from_bytes(edit.line, edit.line_length), 0);
+  if (newline) scr_print(null_string, 1);
+  rtstr_release_temps(mark, 0);
+}
+
 // true on Enter, false when the editor gave up.
 static bool edit_line(InputLine *edit, const InputScreen &s, uint32_t mark) {
   InputCursor cursor{};
@@ -148,7 +162,8 @@ void kbd_input(int32_t count, int32_t newline) {
   kbd_input_begin(&edit, count);
   kbd_input_clear_targets(edit.count);
   bool entered = edit_line(&edit, s, mark);
-  if (entered && newline && !s.console) scr_print(null_string, 1);
+  if (entered && s.console) finish_console_line(edit, newline, mark);
+  else if (entered && newline) scr_print(null_string, 1);
 
   // An error raised while typing must not leak the copies or leave the selections
   // changed: the clean-up runs with it held aside.

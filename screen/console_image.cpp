@@ -72,3 +72,5 @@ void scr_console_write(const uint8_t *bytes, int32_t length, bool line_end) {
   }
   fflush(stdout);
 }
+
+void scr_console_echoed_line_end() { console_column = 1; }

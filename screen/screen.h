@@ -304,6 +304,8 @@ RtString *scr_spc(int32_t count);
 // PRINT to it goes to standard output. 0 until a console program opens it.
 extern int32_t console_image_index;
 void scr_open_console();
+// A terminal echoed a typed line and its Enter itself: output goes on at column 1.
+void scr_console_echoed_line_end();
 // Code page 437 against Unicode: the character of a byte (bytes below 128 are
 // themselves), and the byte of a character, -1 when the code page has none.
 uint32_t scr_cp437_unicode(uint8_t code);

@@ -94,6 +94,16 @@ TEST(ConsolePrograms, PrintAndInkeyThroughPipes) {
   }
 }
 
+// INPUT through a pipe: the prompts, each accepted answer written after its prompt
+// (nothing else shows it), a refused key left out and its field still stored; at the
+// end of the input the program ends in order while INPUT waits.
+TEST(ConsolePrograms, InputThroughAPipeWritesATranscript) {
+  ProgramRun run = run_program(program("console_input"), "Ann\n1x2,30\nhi, \"there\"\r\n");
+  EXPECT_EQ(run.out, "Name? Ann\nTwo numbers12,30\nLine: hi, \"there\"\nAnn 42 hi, \"there\"\n? ");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.exit_code, 0);
+}
+
 // END neither prints "Press enter to continue" nor waits, though input stays open.
 TEST(ConsolePrograms, EndDoesNotWaitOnAPipe) {
   ProgramRun run = run_program(program("console_keys"), "x\n", true);
@@ -129,13 +139,13 @@ std::string tmux(const std::string &args) {
   return result;
 }
 
-// Runs console_keys in a tmux terminal, types keys (tmux send-keys arguments) once it
-// has started, and returns the screen once the shell has reported the exit code.
-std::string screen_after_keys(const std::vector<std::string> &keys) {
+// Runs a program in a tmux terminal, types keys (tmux send-keys arguments) once it has
+// shown started_text, and returns the screen once the shell has reported the exit code.
+std::string screen_after_keys(const char *name, const std::string &started_text, const std::vector<std::string> &keys) {
   setenv("LANG", "C.UTF-8", 1);
   unsetenv("TMUX");  // a test run inside tmux starts its own server all the same
   // The shell survives a Ctrl+C meant for the program, to report its exit code.
-  std::string shell_command = "trap : INT; env -u DISPLAY " + program("console_keys") + "; echo EXIT=$?; sleep 60";
+  std::string shell_command = "trap : INT; env -u DISPLAY " + program(name) + "; echo EXIT=$?; sleep 60";
   tmux("-u new-session -d -x 80 -y 25 " + shell_quote(shell_command));
   std::string screen;
   auto wait_for = [&](const std::string &text) {
@@ -146,7 +156,7 @@ std::string screen_after_keys(const std::vector<std::string> &keys) {
     }
     return false;
   };
-  bool started = wait_for("done");
+  bool started = wait_for(started_text);
   for (const std::string &k : keys) tmux("send-keys " + k);
   bool ended = started && wait_for("EXIT=");
   tmux("kill-server");
@@ -160,7 +170,7 @@ std::string screen_after_keys(const std::vector<std::string> &keys) {
 // code 130, and END ends the program at once (the shell then reports its exit code).
 TEST(ConsolePrograms, TerminalGetsUtf8AndEndDoesNotWait) {
   if (system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
-  std::string screen = screen_after_keys({"-l " + shell_quote("\xC3\xA9"), "Enter"});  // é, Enter
+  std::string screen = screen_after_keys("console_keys", "done", {"-l " + shell_quote("\xC3\xA9"), "Enter"});  // é, Enter
   EXPECT_NE(screen.find("\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97 done"), std::string::npos) << screen;  // ╔═╗
   EXPECT_NE(screen.find(" 130  13 EXIT=0"), std::string::npos) << screen;
   EXPECT_EQ(screen.find("Press"), std::string::npos) << screen;
@@ -169,6 +179,17 @@ TEST(ConsolePrograms, TerminalGetsUtf8AndEndDoesNotWait) {
 // Ctrl+C is the console's Ctrl+Break: an orderly end with exit code 0.
 TEST(ConsolePrograms, CtrlCEndsInOrder) {
   if (system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
-  std::string screen = screen_after_keys({"C-c"});
+  std::string screen = screen_after_keys("console_keys", "done", {"C-c"});
   EXPECT_NE(screen.find("EXIT=0"), std::string::npos) << screen;
+}
+
+// In a terminal the line discipline echoes what is typed, so INPUT writes no echo of
+// its own and no second line end; Ctrl+D at the last INPUT ends the program in order.
+TEST(ConsolePrograms, TerminalInputIsEchoedOnce) {
+  if (system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+  std::string screen = screen_after_keys("console_input", "Name? ",
+                                         {"-l Ann", "Enter", "-l 12,30", "Enter", "-l " + shell_quote("hi, there"),
+                                          "Enter", "C-d"});
+  EXPECT_NE(screen.find("Name? Ann\nTwo numbers12,30\nLine: hi, there\nAnn 42 hi, there\n? EXIT=0"), std::string::npos)
+      << screen;
 }
