@@ -139,8 +139,9 @@ std::string tmux(const std::string &args) {
   return result;
 }
 
-// Runs a program in a tmux terminal, types keys (tmux send-keys arguments) once it has
-// shown started_text, and returns the screen once the shell has reported the exit code.
+// Runs a program in a tmux terminal, types keys (tmux send-keys arguments; "wait:TEXT"
+// waits until the screen shows TEXT, so that typing never runs ahead of a prompt) once
+// it has shown started_text, and returns the screen once the shell reported the exit code.
 std::string screen_after_keys(const char *name, const std::string &started_text, const std::vector<std::string> &keys) {
   setenv("LANG", "C.UTF-8", 1);
   unsetenv("TMUX");  // a test run inside tmux starts its own server all the same
@@ -157,10 +158,14 @@ std::string screen_after_keys(const char *name, const std::string &started_text,
     return false;
   };
   bool started = wait_for(started_text);
-  for (const std::string &k : keys) tmux("send-keys " + k);
-  bool ended = started && wait_for("EXIT=");
+  bool shown = started;
+  for (const std::string &k : keys) {
+    if (k.rfind("wait:", 0) == 0) shown = shown && wait_for(k.substr(5));
+    else tmux("send-keys " + k);
+  }
+  bool ended = shown && wait_for("EXIT=");
   tmux("kill-server");
-  EXPECT_TRUE(started && ended) << screen;
+  EXPECT_TRUE(ended) << screen;
   return screen;
 }
 
@@ -188,8 +193,8 @@ TEST(ConsolePrograms, CtrlCEndsInOrder) {
 TEST(ConsolePrograms, TerminalInputIsEchoedOnce) {
   if (system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
   std::string screen = screen_after_keys("console_input", "Name? ",
-                                         {"-l Ann", "Enter", "-l 12,30", "Enter", "-l " + shell_quote("hi, there"),
-                                          "Enter", "C-d"});
+                                         {"-l Ann", "Enter", "wait:Two numbers", "-l 12,30", "Enter", "wait:Line: ",
+                                          "-l " + shell_quote("hi, there"), "Enter", "wait:Ann 42", "C-d"});
   EXPECT_NE(screen.find("Name? Ann\nTwo numbers12,30\nLine: hi, there\nAnn 42 hi, there\n? EXIT=0"), std::string::npos)
       << screen;
 }

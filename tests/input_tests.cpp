@@ -9,6 +9,7 @@
 #include "print_test_support.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -224,7 +225,8 @@ int32_t script_reader() {
   return uint8_t(*console_script++);
 }
 
-TEST(Input, ConsoleTakesLinesFromStandardInputWithoutEcho) {
+// A terminal echoes typed lines itself; through a pipe the accepted lines are written.
+TEST(Input, ConsoleTakesLinesFromStandardInput) {
   fresh_runtime();
   dest_image->is_console = 1;
   kbd_console_reader = script_reader;
@@ -240,7 +242,7 @@ TEST(Input, ConsoleTakesLinesFromStandardInputWithoutEcho) {
   kbd_input(2, 1);
   EXPECT_EQ(value_text(0), "a,b");
   EXPECT_EQ(value_text(1), "c");
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");  // the terminal echoes, not we
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), isatty(0) ? "" : "12\n-7\n\"a,b\",c\n");
   dest_image->is_console = 0;
 }
 
