@@ -118,7 +118,7 @@ int32_t scr_csrlin() {
 int32_t scr_pos(int32_t ignored) {
   (void)ignored;
   if (err_pending()) return 0;
-  return dest_image->wrap_pending ? 1 : dest_image->cursor_col;
+  return dest_image->wrap_pending ? 1 : int32_t(dest_image->cursor_col);
 }
 
 void scr_control_chars(int32_t setting) {
