@@ -35,19 +35,20 @@ SAN_GAME = -R '^Game\.ShortestWalkToTheKitchenAndUseCarverWinsInGreen$$'
 ASAN_ENV = ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1
 TSAN_ENV = TSAN_OPTIONS="suppressions=$(CURDIR)/tools/tsan.supp second_deadlock_stack=1"
 
+# $(call sanitizer_run,build folder,cmake option,environment)
+define sanitizer_run
+	@cmake -S . -B $(1) $(2) -DRT_BENCH=OFF >/dev/null
+	@cmake --build $(1) -j $(JOBS)
+	@$(3) ctest --test-dir $(1) --output-on-failure -j $(JOBS) -L unit
+	@$(3) tools/with-xvfb.sh ctest --test-dir $(1) --output-on-failure $(SAN_X11)
+	@$(3) tools/with-xvfb.sh ctest --test-dir $(1) --output-on-failure $(SAN_GAME)
+endef
+
 test-asan: deps
-	@cmake -S . -B $(ASAN_BUILD) -DRT_SANITIZE=ON -DRT_BENCH=OFF >/dev/null
-	@cmake --build $(ASAN_BUILD) -j $(JOBS)
-	@$(ASAN_ENV) ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -L unit
-	@$(ASAN_ENV) tools/with-xvfb.sh ctest --test-dir $(ASAN_BUILD) --output-on-failure $(SAN_X11)
-	@$(ASAN_ENV) tools/with-xvfb.sh ctest --test-dir $(ASAN_BUILD) --output-on-failure $(SAN_GAME)
+	$(call sanitizer_run,$(ASAN_BUILD),-DRT_SANITIZE=ON,$(ASAN_ENV))
 
 test-tsan: deps
-	@cmake -S . -B $(TSAN_BUILD) -DRT_TSAN=ON -DRT_BENCH=OFF >/dev/null
-	@cmake --build $(TSAN_BUILD) -j $(JOBS)
-	@$(TSAN_ENV) ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS) -L unit
-	@$(TSAN_ENV) tools/with-xvfb.sh ctest --test-dir $(TSAN_BUILD) --output-on-failure $(SAN_X11)
-	@$(TSAN_ENV) tools/with-xvfb.sh ctest --test-dir $(TSAN_BUILD) --output-on-failure $(SAN_GAME)
+	$(call sanitizer_run,$(TSAN_BUILD),-DRT_TSAN=ON,$(TSAN_ENV))
 
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do $$b; done

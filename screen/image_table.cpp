@@ -4,8 +4,8 @@
 #include "errors/errors.h"
 
 #include <cstdlib>
-#include <new>
 #include <cstring>
+#include <new>
 
 int32_t image_record_count = 0;
 int32_t image_table_capacity = 0;
