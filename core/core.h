@@ -7,6 +7,36 @@
 
 struct RtString;
 
+// A field that one thread writes while another reads it: every access is a relaxed
+// atomic load or store, so a reader sees each value whole. Copies copy the value. The
+// increments are a load and a store: only one thread may write the field.
+template <class T>
+struct Relaxed {
+  std::atomic<T> value;
+  Relaxed() : value(T()) {}
+  Relaxed(T v) : value(v) {}
+  Relaxed(const Relaxed &other) : value(other.load()) {}
+  Relaxed &operator=(const Relaxed &other) { return *this = other.load(); }
+  Relaxed &operator=(T v) {
+    value.store(v, std::memory_order_relaxed);
+    return *this;
+  }
+  operator T() const { return load(); }
+  T load() const { return value.load(std::memory_order_relaxed); }
+  Relaxed &operator++() { return *this = T(load() + 1); }
+  Relaxed &operator--() { return *this = T(load() - 1); }
+  T operator++(int) {
+    T old = load();
+    *this = T(old + 1);
+    return old;
+  }
+  T operator--(int) {
+    T old = load();
+    *this = T(old - 1);
+    return old;
+  }
+};
+
 // ---- Shared flags between threads ---------------------------------------------
 // Plain flags use relaxed order: every poll re-reads memory, nothing else is published.
 extern std::atomic<int32_t> event_pending;          // run the epilogue after this statement
@@ -51,7 +81,8 @@ void rt_init_tables(int argc, char **argv);
 void rt_synchronise_clock();
 
 int64_t rt_clock_ms();
-[[noreturn]] void rt_end();
+// END; line is the statement's line, shown by the dialog of an error still pending.
+[[noreturn]] void rt_end(int32_t line = 0);
 [[noreturn]] void rt_halt_program_thread();
 [[noreturn]] void rt_shutdown();
 int32_t rt_exit_requests();
@@ -61,8 +92,10 @@ void rt_chain_receive();
 // The translated main routine's prologue (precision, the arithmetic-fault signal).
 void rt_prologue();
 
-// One housekeeping step of the BIOS tick counter at 0x46C (exposed for tests).
+// One housekeeping step of the BIOS tick counter at 0x46C; the _at form takes the
+// rt_clock_ms reading (exposed for tests).
 void rt_update_bios_ticks();
+void rt_update_bios_ticks_at(int64_t clock_ms);
 
 // Joins the process arguments after the program name with single blanks.
 RtString *rt_build_command_line(int argc, char **argv);
@@ -95,30 +128,45 @@ inline void rt_after_label(int32_t line) {
 using RtTrapHandler = void (*)(int64_t handler_id);
 extern RtTrapHandler trap_handler;  // installed by a program that uses ON KEY / ON TIMER
 
+// A soft key's text as the display thread types it: a copy that only the program
+// thread writes, never the string itself, whose bytes string memory moves at will.
+// The sequence count is odd while the copy is rewritten.
+constexpr int32_t SOFT_KEY_TEXT_MAX = 15;
+struct SoftKeyCopy {
+  std::atomic<uint32_t> sequence;
+  std::atomic<uint8_t> length;
+  std::atomic<uint8_t> bytes[SOFT_KEY_TEXT_MAX];
+};
+
+// The display thread reads every field but soft_key_text while the program thread
+// changes them.
 struct KeyTrapSlot {
-  int32_t trap_defined;
-  int64_t handler_id;
-  uint8_t state;          // 0 off, 1 on, other values stopped
-  std::atomic<uint8_t> pending;  // events waiting; raised on the display thread, taken here
-  int32_t key_code;
-  int32_t alt_key_code;
-  uint8_t scan_code;
-  uint8_t shift_flags;
-  RtString *soft_key_text;
+  Relaxed<int32_t> trap_defined;
+  Relaxed<int64_t> handler_id;
+  Relaxed<uint8_t> state;          // 0 off, 1 on, other values stopped
+  std::atomic<uint8_t> pending;    // events waiting; raised on the display thread, taken here
+  Relaxed<int32_t> key_code;
+  Relaxed<int32_t> alt_key_code;
+  Relaxed<uint8_t> scan_code;
+  Relaxed<uint8_t> shift_flags;
+  RtString *soft_key_text;         // program thread only; the display thread reads soft_key_copy
+  SoftKeyCopy soft_key_copy;
 };
 constexpr int KEY_TRAP_SLOTS = 32;
 extern KeyTrapSlot key_trap_slots[KEY_TRAP_SLOTS];
 
+// The timer-trap thread reads every field while the program thread may change it.
 struct TimerTrapSlot {
-  uint8_t in_use;
-  int32_t has_handler;
-  int64_t handler_id;
+  Relaxed<uint8_t> in_use;
+  Relaxed<int32_t> has_handler;
+  Relaxed<int64_t> handler_id;
   std::atomic<uint8_t> state;
   std::atomic<uint8_t> pending;   // 0 none, 1 fired, 2 being dispatched
-  double interval;
-  double last_fired;
+  Relaxed<double> interval;
+  Relaxed<double> last_fired;     // written by the timer-trap thread once armed
 };
-extern TimerTrapSlot *timer_trap_slots;
+// Published with release order before the count that covers the new slots.
+extern std::atomic<TimerTrapSlot *> timer_trap_slots;
 extern std::atomic<int32_t> timer_trap_count;
 // Grows the slot array to hold at least count slots (program thread only).
 void rt_timer_slots_reserve(int32_t count);
@@ -132,6 +180,9 @@ extern int32_t taken_keys[TAKEN_KEYS_MAX];
 extern int32_t taken_key_count;
 
 void rt_key_traps_reset();  // default key codes of the 32 slots
+// Copies the slot's soft_key_text (at most SOFT_KEY_TEXT_MAX bytes kept) to the copy
+// the key-down path types from; program thread, after every change of the text.
+void kbd_soft_key_publish(int32_t slot);
 // Key-down path: true when a trap or soft key took the key. from_soft_key marks
 // keys that a soft key is typing; they skip the trap checks.
 bool kbd_trap_check(int32_t key_code, int32_t key_hit_value, bool from_soft_key = false);

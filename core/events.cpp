@@ -7,7 +7,7 @@
 constexpr auto relaxed = std::memory_order_relaxed;
 
 KeyTrapSlot key_trap_slots[KEY_TRAP_SLOTS];
-TimerTrapSlot *timer_trap_slots = nullptr;
+std::atomic<TimerTrapSlot *> timer_trap_slots{nullptr};
 std::atomic<int32_t> timer_trap_count{0};
 static int32_t timer_trap_capacity = 0;
 RtTrapHandler trap_handler = nullptr;
@@ -27,7 +27,8 @@ static void set_key_codes(int slot, int32_t code, int32_t alt_code) {
 }
 
 void rt_key_traps_reset() {
-  for (KeyTrapSlot &slot : key_trap_slots) {
+  for (int32_t i = 0; i < KEY_TRAP_SLOTS; i++) {
+    KeyTrapSlot &slot = key_trap_slots[i];
     slot.trap_defined = 0;
     slot.handler_id = 0;
     slot.state = 0;
@@ -35,6 +36,7 @@ void rt_key_traps_reset() {
     slot.key_code = slot.alt_key_code = 0;
     slot.scan_code = slot.shift_flags = 0;
     slot.soft_key_text = nullptr;
+    kbd_soft_key_publish(i);
   }
   for (int i = 1; i <= 10; i++) set_key_codes(i, (0x3B + i - 1) << 8, 0);  // F1..F10
   set_key_codes(11, 0x4800, 100264);  // Up, keypad 8
@@ -57,8 +59,9 @@ void rt_timer_slots_reserve(int32_t count) {
   if (capacity < count) capacity = count;
   TimerTrapSlot *grown = new TimerTrapSlot[capacity]();
   int32_t used = timer_trap_count.load(relaxed);
+  TimerTrapSlot *old = timer_trap_slots.load(relaxed);
   for (int32_t i = 0; i < used; i++) {
-    TimerTrapSlot &from = timer_trap_slots[i], &to = grown[i];
+    TimerTrapSlot &from = old[i], &to = grown[i];
     to.in_use = from.in_use;
     to.has_handler = from.has_handler;
     to.handler_id = from.handler_id;
@@ -67,14 +70,14 @@ void rt_timer_slots_reserve(int32_t count) {
     to.interval = from.interval;
     to.last_fired = from.last_fired;
   }
-  timer_trap_slots = grown;  // the old array is abandoned, never freed
+  timer_trap_slots.store(grown, std::memory_order_release);  // the old array is abandoned, never freed
   timer_trap_capacity = capacity;
   timer_trap_count.store(count, std::memory_order_release);
 }
 
 bool rt_timer_poll(double now) {
   int32_t count = timer_trap_count.load(std::memory_order_acquire);
-  TimerTrapSlot *slots = timer_trap_slots;
+  TimerTrapSlot *slots = timer_trap_slots.load(std::memory_order_acquire);
   bool armed = false;
   for (int32_t i = 0; i < count; i++) {
     TimerTrapSlot &slot = slots[i];
@@ -82,13 +85,14 @@ bool rt_timer_poll(double now) {
     if (!slot.in_use || !slot.has_handler || !slot.state.load(relaxed) || slot.pending.load(relaxed) != 0 ||
         !(slot.interval < now - slot.last_fired))
       continue;
-    if (slot.last_fired == 0.0) {  // the first cycle only starts the clock
+    double last = slot.last_fired, interval = slot.interval;
+    if (last == 0.0) {  // the first cycle only starts the clock
       slot.last_fired = now;
       continue;
     }
-    slot.last_fired += slot.interval;
-    double behind = now - slot.last_fired;
-    if (slot.interval <= (behind < 0 ? -behind : behind)) slot.last_fired = now;
+    last += interval;
+    double behind = now - last;
+    slot.last_fired = interval <= (behind < 0 ? -behind : behind) ? now : last;
     slot.pending.store(1, relaxed);
     event_pending.store(1, relaxed);
   }
@@ -132,8 +136,9 @@ void rt_event_dispatch() {
     i = 0;  // scan again from slot 1
   }
   int32_t count = timer_trap_count.load(std::memory_order_acquire);
+  TimerTrapSlot *slots = timer_trap_slots.load(relaxed);  // the program thread's own store
   for (int32_t i = 0; i < count; i++) {
-    TimerTrapSlot &slot = timer_trap_slots[i];
+    TimerTrapSlot &slot = slots[i];
     if (!slot.in_use || !slot.has_handler || slot.state.load(relaxed) != 1 || slot.pending.load(relaxed) != 1)
       continue;
     slot.pending.store(2, relaxed);

@@ -103,7 +103,7 @@ void rt_init_tables(int argc, char **argv) {
   disp_clear_ring();
   rt_key_traps_reset();
   rt_timer_slots_reserve(1);
-  timer_trap_slots[0].in_use = 1;
+  timer_trap_slots.load(std::memory_order_relaxed)[0].in_use = 1;
   if (argc > 0) change_to_executable_folder();
   environment_count = plat_environment_size() + 1;
   rtstr_init();

@@ -31,14 +31,15 @@ void rt_timer_thread() {
   }
 }
 
-void rt_update_bios_ticks() {
-  uint32_t t = uint32_t(int64_t(rt_clock_ms()) - start_clock_ms + start_ms_of_day) % 86400000u;
-  uint32_t ticks = uint32_t(double(t) * 0.0182);
-  uint8_t *p = conventional_memory + BIOS_TICK_COUNT;
-  p[0] = uint8_t(ticks);
-  p[1] = uint8_t(ticks >> 8);
-  p[2] = uint8_t(ticks >> 16);
+// The time of day comes from TIMER's own 64-bit reckoning, so the two agree however
+// long the process runs. PEEK reads the bytes on the program thread meanwhile.
+void rt_update_bios_ticks_at(int64_t clock_ms) {
+  uint32_t ticks = uint32_t(double(num_ms_of_day_at(clock_ms)) * 0.0182);
+  for (int i = 0; i < 3; i++)
+    std::atomic_ref<uint8_t>(conventional_memory[BIOS_TICK_COUNT + i]).store(uint8_t(ticks >> (8 * i)), relaxed);
 }
+
+void rt_update_bios_ticks() { rt_update_bios_ticks_at(rt_clock_ms()); }
 
 void rt_housekeeping_thread() {
   int phase = 0;
@@ -67,7 +68,8 @@ void rt_housekeeping_thread() {
     retrace_now.store(phase == 1, relaxed);
     if (phase == 1) retrace_latch.store(1, relaxed);
     if (phase == 1 || from_shell) {
-      if (autodisplay.load(relaxed)) disp_build_frame();
+      // Acquire: a program thread that hands building back has its copies seen here.
+      if (autodisplay.load(std::memory_order_acquire)) disp_build_frame();
       frame_counter.fetch_add(1, relaxed);
     }
     // A console program's keys are standard input, not the desktop's keyboard.
@@ -96,22 +98,34 @@ static bool key_waiting() {
   return rtstr_release_temps(mark, kbd_inkey()->length != 0 ? -1 : 0) != 0;
 }
 
-void rt_end() {
+// An error raised in END's own statement (IF ASC(a$) = 0 THEN END with a$ empty) is
+// handled first, as after any statement: INKEY$ stays empty while it is pending, so
+// the prompt below would wait for ever. A RESUME that asks for the statement again
+// finds END running already and the end goes on.
+static void handle_pending_error(int32_t line) {
+  if (err_pending()) rt_statement_epilogue(line);
+}
+
+void rt_end(int32_t line) {
+  handle_pending_error(line);
   file_close_all();
   exit_trapping.store(0, relaxed);
   // A console program runs in a terminal or a pipe, which keep its text after the
   // end: no "Press enter to continue", and nothing to wait for.
   if (!window_hidden.load(relaxed) && !rt_console_program()) {
     scr_end_prompt();
+    handle_pending_error(line);
     if (kbd_available()) {
       while (key_waiting()) plat_sleep_ms(0);
-      autodisplay.store(1, relaxed);
+      // Release: the housekeeping thread builds from here on and must see our copies.
+      autodisplay.store(1, std::memory_order_release);
       do {
         plat_sleep_ms(1);  // a 1 ms poll instead of a yield: the prompt may wait for hours
         if (exit_in_progress.load(relaxed)) rt_halt_program_thread();
+        handle_pending_error(line);
       } while (!key_waiting());
     } else {
-      autodisplay.store(1, relaxed);
+      autodisplay.store(1, std::memory_order_release);
     }
   }
   end_requested.store(1, relaxed);

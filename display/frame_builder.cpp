@@ -48,9 +48,6 @@ static void run_pass(ImageSurface *image) {
 }
 
 void disp_build_frame() {
-  // Pairs with the release store that handed building to this thread (autodisplay),
-  // so the copies the other thread's passes left are visible here.
-  std::atomic_thread_fence(std::memory_order_acquire);
   display_builder_ready.store(1, std::memory_order_release);
   answer_pause();
   // A hidden window, or none at all in a console program, builds nothing, but the

@@ -147,8 +147,8 @@ do_command:
   RT_STMT(80, rtstr_assign(game->command, game_read_command()); rtstr_release_temps(mark, 0));
   RT_STMT(81, rtstr_assign(game->command, rtstr_ltrim(rtstr_rtrim(rtstr_ucase(game->command))));
           rtstr_release_temps(mark, 0));
-  RT_STMT(82, if (rtstr_release_temps(mark, command_is(LIT("END")) | command_is(LIT("QUIT")))) rt_end());
-  RT_STMT(83, if (rtstr_release_temps(mark, command_is(LIT("EXIT")) | command_is(LIT("Q")))) rt_end());
+  RT_STMT(82, if (rtstr_release_temps(mark, command_is(LIT("END")) | command_is(LIT("QUIT")))) rt_end(82));
+  RT_STMT(83, if (rtstr_release_temps(mark, command_is(LIT("EXIT")) | command_is(LIT("Q")))) rt_end(83));
   {
     bool help = false;  // IF command = "HELP" OR command = "H" OR command = "?" THEN
     RT_STMT(85, help = rtstr_release_temps(mark, command_is(LIT("HELP")) | command_is(LIT("H")) | command_is(LIT("?"))));
@@ -324,7 +324,7 @@ victory:
   PRINT_ROW(216, "you are the one who laughs last.");
   RT_STMT(217, basic_print_end());
   basic_wait_for_key(218, mark);
-  RT_STMT(219, rt_end());
+  RT_STMT(219, rt_end(219));
 
 flight:
   RT_LABEL(221);
@@ -335,5 +335,5 @@ flight:
   PRINT_ROW(226, "Next time, perhaps, you should stay and face that awful turkey yourself.");
   RT_STMT(227, basic_print_end());
   basic_wait_for_key(228, mark);
-  RT_STMT(229, rt_end());
+  RT_STMT(229, rt_end(229));
 }

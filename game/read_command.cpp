@@ -84,6 +84,6 @@ time_out:
   PRINT_ROW(270, "You go downstairs, where the family is waiting, and you all enjoy");
   PRINT_ROW(271, "the feast.");
   RT_STMT(272, disp_display());  // _DISPLAY
-  RT_STMT(273, rt_end());        // END
+  RT_STMT(273, rt_end(273));        // END
   return nullptr;
 }

@@ -2,6 +2,7 @@
 // keys (KEY n, text).
 #include "core/core.h"
 #include "input/key_state.h"
+#include "platform/clock.h"
 #include "strings/strings.h"
 
 // Keys with the 0xE0 prefix on a PC keyboard.
@@ -77,18 +78,48 @@ static void take_key(KeyTrapSlot &slot, int32_t code) {
   add_taken_key(code);
 }
 
+// The copy is a sequence lock with one writer. The release stores of the bytes keep
+// the odd count before them; a reader that sees a new byte therefore sees the count
+// changed and reads again.
+void kbd_soft_key_publish(int32_t slot) {
+  SoftKeyCopy &copy = key_trap_slots[slot].soft_key_copy;
+  const RtString *text = key_trap_slots[slot].soft_key_text;
+  int32_t length = text && text->length > 0 ? text->length : 0;
+  if (length > SOFT_KEY_TEXT_MAX) length = SOFT_KEY_TEXT_MAX;
+  uint32_t sequence = copy.sequence.load(std::memory_order_relaxed);
+  copy.sequence.store(sequence + 1, std::memory_order_relaxed);
+  copy.length.store(uint8_t(length), std::memory_order_release);
+  for (int32_t k = 0; k < length; k++) copy.bytes[k].store(text->bytes[k], std::memory_order_release);
+  copy.sequence.store(sequence + 2, std::memory_order_release);
+}
+
+// Display thread: the text as one whole publication; its length.
+static int32_t read_soft_key(const SoftKeyCopy &copy, uint8_t *out) {
+  for (;;) {
+    uint32_t before = copy.sequence.load(std::memory_order_acquire);
+    if (before & 1) {  // the program thread is in the middle of a few stores
+      plat_sleep_ms(0);
+      continue;
+    }
+    int32_t length = copy.length.load(std::memory_order_acquire);
+    for (int32_t k = 0; k < length; k++) out[k] = copy.bytes[k].load(std::memory_order_acquire);
+    if (copy.sequence.load(std::memory_order_relaxed) == before) return length;
+  }
+}
+
 // Types the soft key's text as key-downs and key-ups. The typed keys skip the soft
 // keys themselves, so a text that holds its own key cannot recurse without end.
 static bool type_soft_key(int32_t code, int32_t value) {
   for (int i = 0; i < KEY_TRAP_SLOTS; i++) {
     const KeyTrapSlot &slot = key_trap_slots[i];
-    const RtString *text = slot.soft_key_text;
-    if (!text || text->length <= 0 || !slot_matches(slot, code, value)) continue;
+    uint8_t text[SOFT_KEY_TEXT_MAX];
+    if (!slot_matches(slot, code, value)) continue;
+    int32_t length = read_soft_key(slot.soft_key_copy, text);
+    if (length == 0) continue;
     add_taken_key(code);
-    for (int32_t k = 0; k < text->length; k++) {
-      int32_t byte = text->bytes[k];
-      kbd_key_down(byte, true);
-      kbd_key_up(byte, true);
+    for (int32_t k = 0; k < length; k++) {
+      kbd_key_down(text[k], true);
+      kbd_key_up(text[k], true);
     }
     return true;
   }

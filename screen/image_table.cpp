@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 int32_t image_record_count = 0;
 int32_t image_table_capacity = 0;
@@ -27,6 +28,7 @@ static bool grow_image_table() {
   image_blocks = static_cast<ImageSurface **>(more);
   ImageSurface *block = static_cast<ImageSurface *>(calloc(IMAGE_TABLE_BLOCK, sizeof(ImageSurface)));
   if (!block) return false;
+  for (int32_t i = 0; i < IMAGE_TABLE_BLOCK; i++) new (&block[i]) ImageSurface{};  // atomic fields
   image_blocks[image_block_count++] = block;
   image_table_capacity += IMAGE_TABLE_BLOCK;
   return true;

@@ -166,6 +166,7 @@ void scr_key_define(int32_t n, RtString *text) {
     RtString *kept = slot.soft_key_text;
     if (!kept || kept->is_temporary || kept->is_read_only || kept->is_fixed) slot.soft_key_text = rtstr_new(0, false);
     rtstr_assign(slot.soft_key_text, text);  // takes over a temporary text
+    kbd_soft_key_publish(n);
     key_line_forced = 1;
     scr_key_line();
     return;

@@ -117,7 +117,7 @@ int32_t scr_pos(int32_t ignored) {
   (void)ignored;
   if (err_pending()) return 0;
   if (dest_image->is_console) return console_column;  // where standard output's line stands
-  return dest_image->wrap_pending ? 1 : dest_image->cursor_col;
+  return dest_image->wrap_pending ? 1 : int32_t(dest_image->cursor_col);
 }
 
 void scr_control_chars(int32_t setting) {

@@ -16,7 +16,7 @@ static TabDestination current_destination() {
   if (lprint_active.load(relaxed) && printer_page_image) image = printer_page_image;
   if (image->is_console) return {image->width, console_column, false};
   // An owed wrap puts the next character in column 1.
-  return {scr_text_columns(image), image->wrap_pending ? 1 : image->cursor_col, false};
+  return {scr_text_columns(image), image->wrap_pending ? 1 : int32_t(image->cursor_col), false};
 }
 
 RtString *scr_tab(int32_t column) {

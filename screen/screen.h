@@ -2,6 +2,8 @@
 // and cursor, fonts and glyph drawing, colour and palettes.
 #pragma once
 
+#include "core/core.h"
+
 #include <atomic>
 #include <cstdint>
 
@@ -54,15 +56,16 @@ struct ImageSurface {
   uint32_t draw_colour;     // colour last used by a graphics statement
   int32_t font;             // font handle
   int16_t text_top, text_bottom;  // text window, 1-based rows
-  int16_t cursor_col, cursor_row; // 1-based; pixel x + 1 with a proportional font
-  uint8_t cursor_visible;
-  uint8_t cursor_start, cursor_stop;
+  // The cursor: the frame builder draws it on another thread while PRINT moves it.
+  Relaxed<int16_t> cursor_col, cursor_row;  // 1-based; pixel x + 1 with a proportional font
+  Relaxed<uint8_t> cursor_visible;
+  Relaxed<uint8_t> cursor_start, cursor_stop;
   uint8_t *pixels;          // cells (char, attr), palette bytes or 0xAARRGGBB words
   uint32_t flags;           // IMAGE_OWNS_PALETTE | IMAGE_IS_SCREEN_PAGE | IMAGE_OWNS_PIXELS
   uint32_t *palette;        // 256 x 0x00RRGGBB (high byte ignored); null for 32-bit images
   int32_t clear_colour;     // transparent palette index, -1 none
   uint8_t blend_off;        // 32-bit images: 1 writes replace, 0 writes blend
-  uint8_t wrap_pending;     // 0, 1 or 2: a line wrap is still owed
+  Relaxed<uint8_t> wrap_pending;  // 0, 1 or 2: a line wrap is still owed; the cursor shows it
   uint8_t print_mode;       // 1 keep background, 2 only background, 3 fill background
   GraphicsState gfx;
 };

@@ -3,6 +3,7 @@
 #include "errors/errors.h"
 #include "strings/string_private.h"
 
+#include <atomic>
 #include <cstdlib>
 
 uint8_t *conventional_memory = nullptr;
@@ -42,7 +43,8 @@ int32_t rt_peek(int32_t offset) {
     err_raise(6);
     return 0;
   }
-  return current_segment[offset & 0xFFFF];
+  // Other threads write BIOS bytes here (tick counter, keyboard buffer and flags).
+  return std::atomic_ref<uint8_t>(current_segment[offset & 0xFFFF]).load(std::memory_order_relaxed);
 }
 
 void rt_poke(int32_t offset, int32_t value) {
@@ -51,7 +53,7 @@ void rt_poke(int32_t offset, int32_t value) {
     err_raise(6);
     return;
   }
-  current_segment[offset & 0xFFFF] = uint8_t(value);
+  std::atomic_ref<uint8_t>(current_segment[offset & 0xFFFF]).store(uint8_t(value), std::memory_order_relaxed);
 }
 
 // ---- Blocks below the 640 KiB mark -------------------------------------------------

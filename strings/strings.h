@@ -170,6 +170,7 @@ long double num_timer(double accuracy, bool accuracy_given);
 // TIMER at a given time of day in ms (exposed for tests); num_ms_of_day is the clock's.
 long double num_timer_at(uint32_t ms_of_day, double accuracy, bool accuracy_given);
 uint32_t num_ms_of_day();
+uint32_t num_ms_of_day_at(int64_t clock_ms);  // at a given rt_clock_ms reading; also the BIOS ticks
 RtString *rt_date();  // "MM-DD-YYYY"
 RtString *rt_time();  // "HH:MM:SS"
 void rt_date_set(RtString *text);  // DATE$ = and TIME$ = have no effect

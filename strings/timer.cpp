@@ -12,11 +12,13 @@ constexpr int64_t MS_PER_DAY = 86400000;
 constexpr long double TICKS_PER_SECOND = 18.2L;
 
 // 64-bit: rt_clock_ms does not wrap, so TIMER restarts only at midnight.
-uint32_t num_ms_of_day() {
-  int64_t since_start = rt_clock_ms() - int64_t(start_clock_ms);
+uint32_t num_ms_of_day_at(int64_t clock_ms) {
+  int64_t since_start = clock_ms - int64_t(start_clock_ms);
   int64_t ms = (since_start + int64_t(start_ms_of_day)) % MS_PER_DAY;
   return uint32_t(ms < 0 ? ms + MS_PER_DAY : ms);
 }
+
+uint32_t num_ms_of_day() { return num_ms_of_day_at(rt_clock_ms()); }
 
 long double num_timer_at(uint32_t ms_of_day, double accuracy, bool accuracy_given) {
   if (err_pending()) return 0;

@@ -71,9 +71,25 @@ TEST(BiosTicks, CountsEighteenPointTwoPerSecondSinceMidnight) {
   EXPECT_EQ(p[0] | p[1] << 8 | p[2] << 16, 0);
 }
 
+// The tick counter and TIMER read the same 64-bit clock: a 32-bit sum wraps after
+// 2^32 ms (49.7 days) of process life, and the two would no longer agree.
+TEST(BiosTicks, AgreeWithTimerPastTwoToTheThirtyTwoMilliseconds) {
+  rt_test_init();
+  start_clock_ms = 5;
+  start_ms_of_day = 3600 * 1000;
+  const uint8_t *p = conventional_memory + BIOS_TICK_COUNT;
+  const int64_t clocks[] = {int64_t(1) << 32, (int64_t(1) << 32) + 3 * int64_t(86400000) + 12345, int64_t(1) << 41};
+  for (int64_t clock : clocks) {
+    int64_t ms = (clock - 5 + 3600 * 1000) % 86400000;
+    EXPECT_EQ(num_ms_of_day_at(clock), uint32_t(ms)) << clock;
+    rt_update_bios_ticks_at(clock);
+    EXPECT_EQ(uint32_t(p[0] | p[1] << 8 | p[2] << 16), uint32_t(double(ms) * 0.0182)) << clock;
+  }
+}
+
 TEST(TimerTraps, FirstCycleStartsTheClockThenFiresEachInterval) {
   rt_test_init();
-  TimerTrapSlot &slot = timer_trap_slots[0];
+  TimerTrapSlot &slot = timer_trap_slots.load()[0];
   slot.has_handler = 1;
   slot.state = 1;
   slot.interval = 1.0;
@@ -94,12 +110,12 @@ TEST(TimerTraps, FirstCycleStartsTheClockThenFiresEachInterval) {
 
 TEST(TimerTraps, SlotsSurviveGrowth) {
   rt_test_init();
-  timer_trap_slots[0].interval = 2.5;
+  timer_trap_slots.load()[0].interval = 2.5;
   rt_timer_slots_reserve(40);
   EXPECT_EQ(timer_trap_count, 40);
-  EXPECT_EQ(timer_trap_slots[0].in_use, 1);
-  EXPECT_EQ(timer_trap_slots[0].interval, 2.5);
-  EXPECT_EQ(timer_trap_slots[39].in_use, 0);
+  EXPECT_EQ(timer_trap_slots.load()[0].in_use, 1);
+  EXPECT_EQ(timer_trap_slots.load()[0].interval, 2.5);
+  EXPECT_EQ(timer_trap_slots.load()[39].in_use, 0);
 }
 
 TEST(ExitRequests, TakeOverReturnsAndClearsTheBits) {

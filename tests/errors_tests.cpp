@@ -3,11 +3,14 @@
 #include "fixture.h"
 #include "core/core.h"
 #include "errors/errors.h"
+#include "input/input.h"
 #include "platform/msgbox.h"
+#include "screen/screen.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <string>
@@ -392,6 +395,54 @@ TEST(Epilogue, NoTrapRunsWhileTheErrorHandlerRuns) {
   RT_STMT(31, (void)0);
   EXPECT_EQ(dispatched, 1);
   trap_handler = nullptr;
+}
+
+// ---- END with an error still pending ---------------------------------------------------------
+
+// The bottom row of the visible text page.
+std::string bottom_row() {
+  const ImageSurface *page = display_image.load();
+  std::string row;
+  const uint8_t *cells = page->pixels + size_t(page->height - 1) * page->width * 2;
+  for (int x = 0; x < page->width; x++) row += char(cells[x * 2]);
+  return row.substr(0, row.find_last_not_of(' ') + 1);
+}
+
+// IF ASC(a$) = 0 THEN END with a$ empty: error 5 is pending when END runs, and INKEY$
+// returns nothing while it is. END runs on a program thread of its own, which parks for
+// good at the end; the test plays the display thread, pressing a key until END ends.
+// Returns whether the program thread parked.
+bool run_end_with_pending_error() {
+  std::thread program([] {
+    err_raise(5);
+    rt_end(36);
+  });
+  program.detach();
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!(parked_threads.load() & 1) && std::chrono::steady_clock::now() < deadline) {
+    kbd_key_down('x');  // keys before the prompt waits are drained; one comes after
+    kbd_key_up('x');
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return parked_threads.load() & 1;  // acquire: what the program thread did is seen
+}
+
+TEST(EndWithPendingError, TheDialogComesFirstThenThePromptEndsOnAKey) {
+  start(PLAT_IDYES);
+  ASSERT_TRUE(run_end_with_pending_error()) << "END waited for ever";
+  EXPECT_EQ(seen.count, 1);
+  EXPECT_EQ(seen.text, "Line:36\nIllegal function call\nContinue?");
+  EXPECT_EQ(pending_error.load(), 0u);
+  EXPECT_EQ(bottom_row(), "Press any key to continue");
+  EXPECT_EQ(end_requested.load(), 1);
+}
+
+TEST(EndWithPendingError, NoEndsWithoutThePrompt) {
+  start(PLAT_IDNO);
+  ASSERT_TRUE(run_end_with_pending_error());
+  EXPECT_EQ(seen.count, 1);
+  EXPECT_EQ(bottom_row(), "");
+  EXPECT_EQ(end_requested.load(), 1);
 }
 
 }  // namespace

@@ -4,11 +4,14 @@
 #include "fixture.h"
 #include "input/input.h"
 #include "platform/keylocks.h"
+#include "screen/screen.h"
 #include "strings/strings.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -437,9 +440,41 @@ TEST(KeyTraps, ScanCodeTrapHonoursShiftFlags) {
 TEST(KeyTraps, SoftKeyTypesItsText) {
   fresh_keyboard();
   key_trap_slots[2].soft_key_text = rtstr_from_cstr("hi");  // F2
+  kbd_soft_key_publish(2);
   kbd_special_event(2, true, 0);
   kbd_special_event(2, false, 0);
   EXPECT_EQ(queue_entries(), (std::vector<Entry>{{'h', 35}, {'i', 23}}));
   EXPECT_EQ(hit_values(), (std::vector<int32_t>{'h', -'h', 'i', -'i'}));
   EXPECT_EQ(taken_key_count, 0);
+}
+
+// F1 pressed again and again on the display thread while the program thread assigns
+// strings of 0.3 to 9.6 MB, which compacts and grows string memory and moves the soft
+// key's own string: the key-down path types from its copy, so only the text's bytes
+// arrive, and nothing reads memory that has moved.
+TEST(KeyTraps, SoftKeyTypedWhileStringMemoryMoves) {
+  fresh_keyboard();
+  scr_key_define(1, rtstr_from_cstr("abc"));
+  std::atomic<bool> done{false};
+  std::thread display([&] {
+    while (!done.load(std::memory_order_relaxed)) {
+      kbd_special_event(1, true, 0);
+      kbd_special_event(1, false, 0);
+    }
+  });
+  RtString *big = rtstr_new(0, false);
+  std::string typed;
+  for (int round = 0; round < 100; round++) {
+    scr_key_define(1, rtstr_from_cstr(round % 2 ? "abc" : "cab"));  // a new place at the top
+    for (int32_t size = 300000; size <= 9600000; size *= 2) {
+      uint32_t mark = temp_count;
+      rtstr_assign(big, rtstr_space(size));
+      for (RtString *key = kbd_inkey(); key->length > 0; key = kbd_inkey()) typed += char(key->bytes[0]);
+      rtstr_release_temps(mark, 0);
+    }
+  }
+  done.store(true);
+  display.join();
+  EXPECT_FALSE(typed.empty());
+  EXPECT_EQ(typed.find_first_not_of("abc"), std::string::npos) << typed;
 }

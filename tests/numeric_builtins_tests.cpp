@@ -155,8 +155,8 @@ TEST(Delay, RangeErrorsAndTheShortestWait) {
 TEST(Delay, PauseHoldsTheWaitThroughTheEpilogue) {
   rt_test_init();
   program_paused.store(1);
+  int64_t start = rt_clock_ms();  // before the releaser's 150 ms start counting
   std::thread releaser(unpause_after, 150);
-  int64_t start = rt_clock_ms();
   num_delay(0.02);
   int64_t waited = rt_clock_ms() - start;
   releaser.join();

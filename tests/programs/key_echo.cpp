@@ -26,9 +26,11 @@ static bool mode_is(const char *name) {
          memcmp(command_line->bytes, name, strlen(name)) == 0;
 }
 
+// PEEK, as a program reads the bytes the display thread writes.
 static void report_flags() {
-  printf("flags %02x %02x %02x\n", conventional_memory[BIOS_KBD_FLAGS], conventional_memory[BIOS_KBD_FLAGS2],
-         conventional_memory[BIOS_KBD_FLAGS3]);
+  rt_def_seg(0, true);
+  printf("flags %02x %02x %02x\n", rt_peek(BIOS_KBD_FLAGS), rt_peek(BIOS_KBD_FLAGS2), rt_peek(BIOS_KBD_FLAGS3));
+  rt_def_seg(0, false);
   fflush(stdout);
 }
 
