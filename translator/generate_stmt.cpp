@@ -57,7 +57,9 @@ static void assign(Gen *g, const Stmt *s) {
       stmt(g, s, "rtstr_assign(" + target + ", " + gen_expr(g, v) + ")");
     return;
   }
-  stmt(g, s, target + " = " + gen_expr(g, v));
+  // a failing expression leaves the variable as it was
+  if (v->kind == EX_NUMBER || v->kind == EX_VAR || t->ty == Ty::Udt) stmt(g, s, target + " = " + gen_expr(g, v));
+  else stmt(g, s, "basic_store(" + target + ", " + gen_expr(g, v) + ")");
 }
 
 static void print(Gen *g, const Stmt *s) {

@@ -125,7 +125,7 @@ Block parse_block(Parser *p, const std::set<std::string> &stop) {
     p->failed_statement = false;
     size_t before = out.size();
     bool ok = parse_statement(p, &out);
-    if (ok && !at_statement_end(p) && !p->failed_statement) {
+    if (ok && !p->next_continues && !at_statement_end(p) && !p->failed_statement) {
       error_at(p, peek(p).pos, "expected the end of the statement, found " + found_text(peek(p)));
     }
     if (p->failed_statement) skip_line(p);
@@ -186,7 +186,7 @@ static Block single_line_part(Parser *p, const Token &start) {
     p->failed_statement = false;
     parse_statement(p, &out);
     if (p->failed_statement) { skip_line(p); break; }
-    if (!at_statement_end(p)) {
+    if (!p->next_continues && !at_statement_end(p)) {
       error_at(p, peek(p).pos, "expected the end of the statement, found " + found_text(peek(p)));
       skip_line(p);
       break;

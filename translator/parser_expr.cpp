@@ -298,12 +298,24 @@ void match_arguments(Parser *p, Procedure *proc, std::vector<Expr *> &args, Pos 
   }
 }
 
+// One argument of a user procedure: an expression, or name() for a whole array.
+Expr *parse_argument(Parser *p) {
+  const Token &t = peek(p);
+  if (t.kind != TOK_NAME || !is_op(p, "(", 1) || !is_op(p, ")", 2)) return parse_expr(p);
+  p->at += 3;
+  Expr *a = node(EX_VAR, Ty::None, t.pos, t.text);
+  a->var = find_variable(p, t.text, true, t.pos, false);
+  if (!a->var) error_at(p, t.pos, "array not defined: " + t.text);
+  else a->ty = a->var->type.ty;
+  return a;
+}
+
 static Expr *user_call(Parser *p, Procedure *proc, Pos pos) {
   Expr *e = node(EX_CALL, proc->result, pos, proc->name);
   e->proc = proc;
   if (accept_op(p, "(")) {
     if (!is_op(p, ")")) {
-      do e->args.push_back(parse_expr(p));
+      do e->args.push_back(parse_argument(p));
       while (accept_op(p, ","));
     }
     expect_op(p, ")");
@@ -385,7 +397,7 @@ static Expr *name_expr(Parser *p) {
       v->dims = int(subs.size());
       v->implicit_array = true;
       v->implicit_lower = p->option_base;
-    } else if (size_t(v->dims) != subs.size()) {
+    } else if (v->dims > 0 && size_t(v->dims) != subs.size()) {
       error_at(p, t.pos, "wrong number of dimensions: " + name + " has " + std::to_string(v->dims));
     }
     if (v->implicit_array && subs.size() > 8) error_at(p, t.pos, "an array has at most 8 dimensions");

@@ -49,7 +49,8 @@ void error_at(Parser *p, Pos pos, const std::string &message);
 
 // Expressions.
 Expr *parse_expr(Parser *p);
-Expr *parse_target(Parser *p);  // a variable, element or field that can receive a value
+Expr *parse_target(Parser *p);
+Expr *parse_argument(Parser *p);  // an expression, or name() for a whole array  // a variable, element or field that can receive a value
 Expr *convert_to(Parser *p, Expr *e, Ty ty);  // numeric conversions; errors for strings
 Expr *make_number(Ty ty, const std::string &text, Pos pos);
 bool is_reserved(const std::string &word);

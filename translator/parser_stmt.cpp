@@ -168,27 +168,8 @@ static bool parse_call(Parser *p, Block *out, const Token &start, Procedure *pro
   s->proc = proc;
   bool parens = with_call ? accept_op(p, "(") : false;
   if (!at_statement_end(p) && !(parens && is_op(p, ")"))) {
-    do {
-      if (is_op(p, "(") || peek(p).kind != TOK_NAME || !is_op(p, "(", 1)) {
-        s->exprs.push_back(parse_expr(p));
-        continue;
-      }
-      // name() passes a whole array
-      const Token &t = peek(p);
-      if (is_op(p, ")", 2)) {
-        p->at += 3;
-        Expr *a = new Expr;
-        a->kind = EX_VAR;
-        a->pos = t.pos;
-        a->text = t.text;
-        a->var = find_variable(p, t.text, true, t.pos, false);
-        if (!a->var) error_at(p, t.pos, "array not defined: " + t.text);
-        a->ty = a->var ? a->var->type.ty : Ty::None;
-        s->exprs.push_back(a);
-      } else {
-        s->exprs.push_back(parse_expr(p));
-      }
-    } while (accept_op(p, ","));
+    do s->exprs.push_back(parse_argument(p));
+    while (accept_op(p, ","));
   }
   if (parens) expect_op(p, ")");
   match_arguments(p, proc, s->exprs, start.pos);

@@ -149,6 +149,12 @@ inline T basic_pow(T a, T b) {
   return basic_real<T>(r);
 }
 
+// Assignment of a value whose computation may have failed: the variable keeps its value.
+template <class T>
+inline void basic_store(T &dest, T value) {
+  if (!err_pending()) dest = value;
+}
+
 inline int16_t basic_truth(bool b) { return b ? -1 : 0; }
 
 template <class T> inline T basic_int(T v) {
