@@ -179,7 +179,7 @@ static Expr *number_literal(Parser *p, const Token &t) {
     c = nz == std::string::npos ? "0" : c.substr(nz);
     return make_number(ty, c + (ty_is_unsigned(ty) ? "ull" : ty == Ty::I64 ? "ll" : ""), t.pos);
   }
-  if (c.find_first_of(".e") == std::string::npos) c += ".0";
+  if (c.find_first_of(".eE") == std::string::npos) c += ".0";
   if (c[0] == '.') c = "0" + c;
   long double v = std::strtold(c.c_str(), nullptr);
   if ((ty == Ty::Sng && v > 3.402823466e38L) || (ty == Ty::Dbl && v > 1.7976931348623157e308L)) {

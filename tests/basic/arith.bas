@@ -66,6 +66,7 @@ check "conversion overflow is error 6", caught, 6
 caught = 0: u~% = -1
 check "negative to unsigned is error 6", caught, 6
 
+ON ERROR GOTO 0
 IF failures THEN ERROR 200
 SYSTEM
 
