@@ -97,16 +97,14 @@ static void declare(Gen *g, const Variable *v, bool global, std::string *decl, s
                  (v->type.ty == Ty::Udt ? T + "{}" : "0") + ";\n";
 }
 
-static std::string return_cases(const Gen *g) {
-  std::string cases;
+// One dispatcher per function takes every RETURN back to its GOSUB site.
+static std::string return_dispatch(const Gen *g) {
+  if (g->out.find("goto return_dispatch;") == std::string::npos) return "";
+  std::string cases = "return_dispatch:\n  switch (site) {\n";
   for (int site : g->sites) cases += "    case " + std::to_string(site) + ": goto return_" + std::to_string(site) + ";\n";
   if (g->in_main && g->program->uses_traps) cases += "    case -1: return;  // the end of a trap subroutine\n";
-  cases += "    default: break;";
+  cases += "    default: err_raise(3); break;  // a site of another procedure\n  }\n";
   return cases;
-}
-
-static void replace_all(std::string *text, const std::string &from, const std::string &to) {
-  for (size_t at = text->find(from); at != std::string::npos; at = text->find(from, at + to.size())) text->replace(at, from.size(), to);
 }
 
 static const char *const HELPERS =
@@ -138,11 +136,12 @@ static std::string gen_procedure(Gen *g, const ProcBody *body) {
   gen_block(g, body->body);
   std::string text = signature(g, proc) + " {  // " + (proc->is_def_fn ? "DEF " : proc->is_function ? "FUNCTION " : "SUB ") + proc->name + "\n";
   text += decl + g->decls + init + g->out;
+  std::string dispatch = return_dispatch(g);
+  if (!dispatch.empty()) text += "  goto procedure_exit;\n" + dispatch;
   text += "procedure_exit:\n" + cleanup;
   text += "  rt_scratch_release(scratch_entry);\n  rtstr_restore_low_top(low_top);\n";
   if (proc->is_function) text += proc->result == Ty::Str ? "  return rtstr_make_temporary(result);\n" : "  return result;\n";
   text += "}\n\n";
-  replace_all(&text, "@RETURN_CASES@", return_cases(g));
   return text;
 }
 
@@ -184,8 +183,9 @@ static std::string gen_main(Gen *g, std::string *globals) {
   }
   text += g->out;
   text += "  RT_STMT(" + std::to_string(body->body.empty() ? 1 : body->body.back()->line) + ", rt_end());  // the end of the program\n";
-  text += "}\n";
-  replace_all(&text, "@RETURN_CASES@", return_cases(g));
+  std::string dispatch = return_dispatch(g);
+  if (!dispatch.empty()) dispatch += "  RT_LABEL(0);  // the error of a RETURN that had nowhere to go\n  rt_end();\n";
+  text += dispatch + "}\n";
   return text;
 }
 

@@ -239,9 +239,7 @@ static void gen_return(Gen *g, const Stmt *s) {
     gen_line(g, "if (site != 0) GOTO_AFTER(" + line + ", " + gen_label(s->labels[0]) + ");");
     return;
   }
-  gen_line(g, "switch (site) {");
-  g->out += "@RETURN_CASES@\n";  // every GOSUB site of the function, filled in at its end
-  gen_line(g, "}");
+  gen_line(g, "if (site != 0) goto return_dispatch;");  // 0: error 3, the next statement follows
 }
 
 static void gen_on_goto(Gen *g, const Stmt *s) {

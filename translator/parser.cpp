@@ -195,6 +195,8 @@ static Block single_line_part(Parser *p, const Token &start) {
   return out;
 }
 
+static bool parse_control(Parser *p, Block *out, const Token &start, const std::string &word);
+
 static bool parse_if(Parser *p, Block *out, const Token &start) {
   Stmt *s = new_stmt(p, ST_IF, start);
   s->conditions.push_back(condition(p));
@@ -463,6 +465,17 @@ static bool parse_jump(Parser *p, Block *out, const Token &start, const std::str
 }
 
 bool parse_control_statement(Parser *p, Block *out, const Token &start, const std::string &word) {
+  if (p->depth > PARSE_DEPTH_LIMIT) {
+    error_at(p, start.pos, "blocks nested too deeply");
+    return false;
+  }
+  p->depth++;
+  bool ok = parse_control(p, out, start, word);
+  p->depth--;
+  return ok;
+}
+
+static bool parse_control(Parser *p, Block *out, const Token &start, const std::string &word) {
   if (word == "IF") return parse_if(p, out, start);
   if (word == "FOR") return parse_for(p, out, start);
   if (word == "WHILE") return parse_loop(p, out, start, false);

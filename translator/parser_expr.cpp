@@ -439,7 +439,13 @@ static Expr *parse_primary(Parser *p) {
     default: break;
   }
   if (accept_op(p, "(")) {
+    if (++p->depth > PARSE_DEPTH_LIMIT) {
+      error_at(p, t.pos, "expression nested too deeply");
+      p->depth--;
+      return make_number(Ty::I16, "0", t.pos);
+    }
     Expr *e = parse_expr(p);
+    p->depth--;
     expect_op(p, ")");
     e->parenthesised = true;
     return e;
@@ -461,11 +467,18 @@ static Expr *parse_power(Parser *p) {
 }
 
 static Expr *parse_unary(Parser *p) {
+  if (p->depth > PARSE_DEPTH_LIMIT) {
+    error_at(p, peek(p).pos, "expression nested too deeply");
+    while (!at_statement_end(p)) p->at++;
+    return make_number(Ty::I16, "0", peek(p).pos);
+  }
   if (is_op(p, "-") || is_op(p, "+")) {
     Pos pos = peek(p).pos;
     bool minus = is_op(p, "-");
     p->at++;
+    p->depth++;
     Expr *operand = parse_unary(p);
+    p->depth--;
     need_number(p, operand);
     if (!minus) return operand;
     if (operand->kind == EX_NUMBER && ty_is_float(operand->ty) && operand->text[0] != '-') {
@@ -509,7 +522,9 @@ static Expr *parse_level(Parser *p, int level) {
     if (is_name(p, "NOT")) {
       Pos pos = peek(p).pos;
       p->at++;
+      p->depth++;
       Expr *operand = need_number(p, parse_level(p, LEVEL_NOT));
+      p->depth--;
       Expr *e = node(EX_UNARY, integer_ty(operand->ty, Ty::I16), pos, "NOT");
       e->args.push_back(convert_to(p, operand, e->ty));
       return e;

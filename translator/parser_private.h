@@ -34,7 +34,9 @@ struct Parser {
   std::map<std::string, int> label_body;
   size_t statement_start = 0;          // offset of the statement's first byte
   bool failed_statement = false;
+  int depth = 0;                       // nesting of expressions and blocks, limited
 };
+constexpr int PARSE_DEPTH_LIMIT = 200;
 
 // Token cursor.
 const Token &peek(Parser *p, size_t ahead = 0);
