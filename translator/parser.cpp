@@ -123,13 +123,13 @@ Block parse_block(Parser *p, const std::set<std::string> &stop) {
     if (stop.count(statement_word(p))) break;
     if (!p->program->line_numbered) p->current_line = 0;
     p->failed_statement = false;
-    size_t before = out.size();
+    size_t before = p->at;
     bool ok = parse_statement(p, &out);
+    if (p->at == before && !p->failed_statement) error_at(p, peek(p).pos, "expected a statement");
     if (ok && !p->next_continues && !at_statement_end(p) && !p->failed_statement) {
       error_at(p, peek(p).pos, "expected the end of the statement, found " + found_text(peek(p)));
     }
     if (p->failed_statement) skip_line(p);
-    (void)before;
   }
   return out;
 }

@@ -452,7 +452,9 @@ static Expr *parse_primary(Parser *p) {
   }
   error_at(p, t.pos, t.kind == TOK_NEWLINE || t.kind == TOK_END ? "expected an expression at the end of the line"
                                                                  : "expected an expression, found '" + t.text + "'");
-  return make_number(Ty::I16, "0", t.pos);
+  Pos pos = t.pos;
+  if (!at_statement_end(p)) p->at++;  // every error moves on, so no loop can stay here
+  return make_number(Ty::I16, "0", pos);
 }
 
 static Expr *parse_power(Parser *p) {

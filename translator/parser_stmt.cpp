@@ -75,7 +75,7 @@ static bool parse_print(Parser *p, Block *out, const Token &start) {
     if (s->using_format->ty != Ty::Str) error_at(p, s->using_format->pos, "PRINT USING needs a format string");
     if (!accept_op(p, ";") && !accept_op(p, ",")) expect_op(p, ";");
   }
-  while (!at_statement_end(p)) {
+  while (!at_statement_end(p) && !p->failed_statement) {
     PrintItem item;
     if (is_op(p, ";") || is_op(p, ",")) {
       item.separator = peek(p).text[0];
