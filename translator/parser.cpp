@@ -433,6 +433,7 @@ static bool parse_jump(Parser *p, Block *out, const Token &start, const std::str
       p->at++;
     } else {
       s->labels.push_back(parse_label_ref(p));
+      if (s->labels.back().empty()) return false;
       p->label_uses.back().module = true;
       p->program->error_handlers.push_back(s->labels.back());
     }
@@ -448,6 +449,7 @@ static bool parse_jump(Parser *p, Block *out, const Token &start, const std::str
     expect_op(p, ")");
     expect_name(p, "GOSUB");
     s->labels.push_back(parse_label_ref(p));
+    if (s->labels.back().empty()) return false;
     p->label_uses.back().module = true;
     p->program->trap_labels.push_back(s->labels.back());
     p->program->uses_traps = true;

@@ -237,6 +237,7 @@ static bool parse_simple(Parser *p, Block *out, const Token &start, const std::s
     Stmt *s = new_stmt(p, ST_RESTORE, start);
     if (!at_statement_end(p)) {
       s->labels.push_back(parse_label_ref(p));
+      if (s->labels.back().empty()) return false;
       p->label_uses.back().body = -1;
     }
     out->push_back(s);
