@@ -48,7 +48,7 @@ TEST(TranslatorDiagnostics, BadProgramsGiveTheirMessageAndPosition) {
       {"10 PRINT\n10 PRINT\n", "t.bas:2:1: duplicate label 10"},
       {"SUB s\nRESUME NEXT\nEND SUB\n", "t.bas:2:1: RESUME is allowed only in module-level code, where the error handler is"},
       {"ON ERROR GOTO\n", "t.bas:1:14: expected a line number or label, found the end of the line"},
-      {"RESTORE :\n", "t.bas:1:9: expected a line number or label, found ':'"},
+      {"RESTORE +\n", "t.bas:1:9: expected a line number or label, found '+'"},
       {"PRINT )\n", "t.bas:1:7: expected an expression, found ')'"},
       {"SELECT CASE 1\nCASE \"a\"\nEND SELECT\n", "t.bas:2:6: type mismatch: STRING where INTEGER is needed"},
   };
