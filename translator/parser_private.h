@@ -55,6 +55,8 @@ Expr *parse_target(Parser *p);
 Expr *parse_argument(Parser *p);  // an expression, or name() for a whole array  // a variable, element or field that can receive a value
 Expr *convert_to(Parser *p, Expr *e, Ty ty);  // numeric conversions; errors for strings
 Expr *make_number(Ty ty, const std::string &text, Pos pos);
+Expr *number_literal(Parser *p, const Token &t);
+bool convert_literal(Expr *e, Ty ty);  // false: the conversion happens at run time
 bool is_reserved(const std::string &word);
 bool is_builtin_function(const std::string &word);
 
