@@ -162,7 +162,9 @@ static std::string gen_main(Gen *g, std::string *globals) {
   text += "  [[maybe_unused]] const uint32_t mark = temp_count;\n";
   text += "  [[maybe_unused]] void *const scratch = rt_scratch_position();\n";
   text += "  [[maybe_unused]] const int32_t held = basic_held_depth();\n";
-  text += "  [[maybe_unused]] static int32_t truth = 0, site = 0, on_value = 0;\n";
+  // per entry: a trap or error handler that re-enters here must not change the
+  // condition or return site of the statement it interrupted
+  text += "  [[maybe_unused]] int32_t truth = 0, site = 0, on_value = 0;\n";
   text += g->decls;
   text += "  static bool started = false;\n";
   text += "  rt_prologue();\n";
