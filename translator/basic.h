@@ -4,8 +4,21 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
+
+// Every record of a translation lives in this pool until pool_clear(), so that a
+// process may translate many programs (the fuzzer does).
+extern std::vector<std::shared_ptr<void>> node_pool;
+template <class T, class... A>
+T *pool_new(A &&...args) {
+  auto made = std::make_shared<T>(std::forward<A>(args)...);
+  node_pool.push_back(made);
+  return made.get();
+}
+inline void pool_clear() { node_pool.clear(); }
 
 // ---- Diagnostics --------------------------------------------------------------------
 struct Pos {

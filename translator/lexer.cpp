@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstring>
 
+std::vector<std::shared_ptr<void>> node_pool;
+
 std::string pos_text(const SourceFile &file, Pos pos) {
   return file.name + ":" + std::to_string(pos.line) + ":" + std::to_string(pos.column);
 }

@@ -75,7 +75,7 @@ static void define_label(Parser *p, const std::string &label, Pos pos, Block *ou
   p->labels.insert(label);
   p->label_body[label] = p->body->index;
   p->program->data_labels[label] = int(p->program->data.size());
-  Stmt *s = new Stmt;
+  Stmt *s = pool_new<Stmt>();
   s->kind = ST_LABEL;
   s->pos = pos;
   s->name = label;
@@ -135,7 +135,7 @@ Block parse_block(Parser *p, const std::set<std::string> &stop) {
 }
 
 Stmt *new_stmt(Parser *p, StmtKind kind, const Token &start) {
-  Stmt *s = new Stmt;
+  Stmt *s = pool_new<Stmt>();
   s->kind = kind;
   s->pos = start.pos;
   s->line = p->current_line ? p->current_line : start.pos.line;
@@ -505,7 +505,7 @@ bool parse_program(const SourceFile &file, Program *program, Diagnostics *d) {
   p->program = program;
   for (Ty &t : p->def_types) t = Ty::Sng;
   p->tokens = lex_source(file, d);
-  ProcBody *main_body = new ProcBody;
+  ProcBody *main_body = pool_new<ProcBody>();
   program->bodies.push_back(main_body);
   p->body = main_body;
   prescan_procedures(p);

@@ -130,7 +130,7 @@ static Procedure *parse_header(Parser *p, bool is_function, bool defining) {
     error_at(p, name.pos, base + " is a reserved word");
     return nullptr;
   }
-  Procedure *made = new Procedure(proc);
+  Procedure *made = pool_new<Procedure>(proc);
   p->program->procedures[base] = made;
   return made;
 }
@@ -183,7 +183,7 @@ struct SavedScope {
 
 static SavedScope enter_scope(Parser *p, Procedure *proc) {
   SavedScope saved{p->body, p->locals, p->local_arrays, p->local_declared_as, p->shared, p->loops};
-  ProcBody *body = new ProcBody;
+  ProcBody *body = pool_new<ProcBody>();
   body->proc = proc;
   body->index = int(p->program->bodies.size());
   p->program->bodies.push_back(body);
@@ -255,7 +255,7 @@ void parse_def_fn(Parser *p, Block *out) {
     error_at(p, name.pos, "duplicate definition of " + base);
     return;
   }
-  Procedure *proc = new Procedure;
+  Procedure *proc = pool_new<Procedure>();
   proc->name = base;
   proc->cname = "fn_" + c_name("", base);
   proc->is_function = proc->is_def_fn = proc->defined = true;
@@ -280,7 +280,7 @@ void parse_def_fn(Parser *p, Block *out) {
   SavedScope saved = enter_scope(p, proc);
   if (accept_op(p, "=")) {
     Stmt *s = new_stmt(p, ST_ASSIGN, name);
-    Expr *target = new Expr;
+    Expr *target = pool_new<Expr>();
     target->kind = EX_VAR;
     target->ty = proc->result;
     target->text = "=result";
@@ -402,7 +402,7 @@ void parse_declaration_statement(Parser *p, Stmt *s, const std::string &word) {
         error_at(p, name.pos, "array not defined: " + name.text);
         return;
       }
-      Expr *e = new Expr;
+      Expr *e = pool_new<Expr>();
       e->kind = EX_VAR;
       e->var = v;
       e->pos = name.pos;

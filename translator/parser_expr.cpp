@@ -11,7 +11,7 @@ static int rank(Ty t) { return int(t); }
 static Ty max_ty(Ty a, Ty b) { return rank(a) > rank(b) ? a : b; }
 
 static Expr *node(ExprKind kind, Ty ty, Pos pos, const std::string &text = "") {
-  Expr *e = new Expr;
+  Expr *e = pool_new<Expr>();
   e->kind = kind;
   e->ty = ty;
   e->pos = pos;

@@ -115,7 +115,7 @@ static std::string key_of(Parser *p, const std::string &name, Ty *ty) {
 }
 
 static Variable *new_variable(Parser *p, const std::string &key, const VarType &type, bool array) {
-  Variable *v = new Variable;
+  Variable *v = pool_new<Variable>();
   v->key = key;
   v->type = type;
   v->is_array = array;

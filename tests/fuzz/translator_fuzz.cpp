@@ -22,5 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   } else if (diag.messages.empty()) {
     __builtin_trap();  // a refused program always says why
   }
+  pool_clear();
   return 0;
 }
