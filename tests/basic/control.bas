@@ -100,6 +100,14 @@ ON 2 GOSUB addten, addhundred
 check "ON GOSUB", g, 100
 ON 5 GOTO one, two
 check "ON past the list goes on", 1, 1
+g = 0
+GOSUB jumpback
+check "never after RETURN label", 1, 0
+landed:
+check "RETURN to a label", g, 5
+IF g = 5 GOTO gotoform
+check "IF ... GOTO", 1, 0
+gotoform:
 
 IF failures THEN ERROR 200
 SYSTEM
@@ -110,6 +118,9 @@ RETURN
 addhundred:
 g = g + 100
 RETURN
+jumpback:
+g = 5
+RETURN landed
 
 SUB check (what$, got#, want#)
     IF got# <> want# THEN
