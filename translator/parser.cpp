@@ -91,8 +91,8 @@ static void metacommand(Parser *p, const Token &t) {
   for (size_t i = start; i < text.size() && !std::isspace(static_cast<unsigned char>(text[i])); i++)
     word += char(std::toupper(static_cast<unsigned char>(text[i])));
   if (word == "$CONSOLE" || word == "$CONSOLE:ONLY") p->program->console = true;
-  else if (word != "$DYNAMIC" && word != "$STATIC" && word != "$INCLUDE:")
-    error_at(p, t.pos, "unknown metacommand " + word);
+  else if (word.compare(0, 8, "$INCLUDE") == 0) error_at(p, t.pos, "$INCLUDE: not supported yet");
+  else if (word != "$DYNAMIC" && word != "$STATIC") error_at(p, t.pos, "unknown metacommand " + word);
 }
 
 Block parse_block(Parser *p, const std::set<std::string> &stop) {

@@ -223,6 +223,10 @@ static bool parse_key_or_timer(Parser *p, Block *out, const Token &start, bool k
 }
 
 static bool parse_simple(Parser *p, Block *out, const Token &start, const std::string &word) {
+  if ((word == "PRINT" || word == "INPUT" || (word == "LINE" && is_name(p, "INPUT"))) && is_op(p, "#", word == "LINE" ? 1 : 0)) {
+    error_at(p, start.pos, word + (word == "LINE" ? " INPUT" : "") + " #: not supported yet");
+    return false;
+  }
   if (word == "PRINT") return parse_print(p, out, start);
   if (word == "INPUT") return parse_input(p, out, start, false);
   if (word == "LINE" && accept_name(p, "INPUT")) return parse_input(p, out, start, true);
@@ -329,7 +333,7 @@ static bool parse_simple(Parser *p, Block *out, const Token &start, const std::s
     return true;
   }
   if (const Builtin *b = find_runtime_statement(word)) return runtime_statement(p, out, start, b);
-  if (is_later_statement(word) || (word == "PRINT" && is_op(p, "#"))) {
+  if (is_later_statement(word)) {
     error_at(p, start.pos, word + ": not supported yet");
     return false;
   }
