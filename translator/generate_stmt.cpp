@@ -304,6 +304,11 @@ static void gen_dim(Gen *g, const Stmt *s) {
       constant = constant && item.lower[d]->kind == EX_NUMBER && item.upper[d]->kind == EX_NUMBER;
     }
     const Variable *v = item.var;
+    if (s->flag) {  // REDIM PRESERVE
+      stmt(g, s, "const int32_t bounds[] = {" + bounds + "}; basic_redim_preserve(" + gen_var(g, v) + ", " + element_size(g, v) + ", " +
+                     (v->type.ty == Ty::Str ? "true" : "false") + ", " + std::to_string(item.upper.size()) + ", bounds)");
+      continue;
+    }
     std::string code = "const int32_t bounds[] = {" + bounds + "}; basic_dim(" + gen_var(g, v) + ", " + element_size(g, v) + ", " +
                        (v->type.ty == Ty::Str ? "true" : "false") + ", " + (constant && s->kind == ST_DIM ? "true" : "false") + ", " +
                        std::to_string(item.upper.size()) + ", bounds, " + (s->kind == ST_REDIM ? "true" : "false") + ")";

@@ -350,10 +350,7 @@ void parse_declaration_statement(Parser *p, Stmt *s, const std::string &word) {
       return;
     }
     s->kind = word == "REDIM" ? ST_REDIM : ST_DIM;
-    if (word == "REDIM" && is_name(p, "PRESERVE")) {
-      error_at(p, peek(p).pos, "REDIM PRESERVE: not supported yet");
-      return;
-    }
+    if (word == "REDIM" && accept_name(p, "PRESERVE")) s->flag = 1;
     bool shared = accept_name(p, "SHARED");
     if (shared && p->body->proc) {
       error_at(p, pos, "DIM SHARED is allowed only at module level");

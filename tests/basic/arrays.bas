@@ -32,6 +32,13 @@ d(5) = 1
 REDIM d(1 TO 20)
 check "REDIM clears", d(5), 0
 check "REDIM bounds", UBOUND(d), 20
+REDIM grow$(1 TO 2)
+grow$(1) = "kept": grow$(2) = "also"
+REDIM PRESERVE grow$(0 TO 5)
+check "REDIM PRESERVE keeps the elements", (grow$(1) + grow$(2) = "keptalso"), -1
+check "REDIM PRESERVE adds empty ones", LEN(grow$(5)), 0
+REDIM PRESERVE grow$(2 TO 3)
+check "REDIM PRESERVE drops the others", (grow$(2) = "also" AND grow$(3) = ""), -1
 ERASE a
 check "ERASE clears a static array", a(10), 0
 ERASE d

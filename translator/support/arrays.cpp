@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 static int64_t element_count(const BasicArray *a) {
   int64_t n = a->dim_count ? 1 : 0;
@@ -81,6 +82,43 @@ void basic_erase(BasicArray *a) {
 }
 
 void basic_array_free(BasicArray *a) { release(a); }
+
+// REDIM PRESERVE: elements whose subscripts exist in both shapes keep their values.
+void basic_redim_preserve(BasicArray *a, int32_t element_size, bool is_string, int32_t dims, const int32_t *bounds) {
+  if (err_pending()) return;
+  if (!(a->header.flags & ARRAY_ALLOCATED)) return basic_dim(a, element_size, is_string, false, dims, bounds, true);
+  if (dims != a->dim_count) {
+    err_raise(9);
+    return;
+  }
+  BasicArray old = *a;
+  a->header.flags = 0;
+  a->header.data = nullptr;
+  basic_dim(a, element_size, is_string, false, dims, bounds, false);
+  if (err_pending()) {
+    *a = old;
+    return;
+  }
+  int64_t count = element_count(a);
+  for (int64_t i = 0; i < count; i++) {
+    int64_t rest = i, old_offset = 0, stride = 1;
+    bool kept = true;
+    for (int32_t d = 0; d < dims && kept; d++) {
+      const ArrayDimension &now = a->dims[dims - 1 - d], &was = old.dims[dims - 1 - d];
+      int64_t subscript = now.lower_bound + rest % now.element_count;
+      rest /= now.element_count;
+      int64_t index = subscript - was.lower_bound;
+      kept = index >= 0 && index < was.element_count;
+      old_offset += index * stride;
+      stride *= was.element_count;
+    }
+    if (!kept) continue;
+    uint8_t *to = a->header.data + i * element_size, *from = old.header.data + old_offset * element_size;
+    if (is_string) std::swap(*reinterpret_cast<RtString **>(to), *reinterpret_cast<RtString **>(from));
+    else memcpy(to, from, size_t(element_size));
+  }
+  release(&old);
+}
 
 // The first subscript varies fastest, as the BASIC compilers lay arrays out.
 void *basic_element(BasicArray *a, int32_t count, const int32_t *subscripts) {

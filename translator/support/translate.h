@@ -257,6 +257,7 @@ void basic_dim(BasicArray *a, int32_t element_size, bool is_string, bool is_stat
                const int32_t *bounds, bool redim);
 void basic_erase(BasicArray *a);
 void basic_array_free(BasicArray *a);  // a procedure's own array, at its end
+void basic_redim_preserve(BasicArray *a, int32_t element_size, bool is_string, int32_t dims, const int32_t *bounds);
 void *basic_element(BasicArray *a, int32_t count, const int32_t *subscripts);
 template <class T, class... I>
 inline T &basic_at(BasicArray *a, I... subscripts) {
