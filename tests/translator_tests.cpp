@@ -51,6 +51,7 @@ TEST(TranslatorDiagnostics, BadProgramsGiveTheirMessageAndPosition) {
       {"LINE INPUT #1, a$\n", "t.bas:1:1: LINE INPUT #: not supported yet"},
       {"PRINT #1, a\n", "t.bas:1:1: PRINT #: not supported yet"},
       {"'$INCLUDE: 'lib.bi'\n", "t.bas:1:1: $INCLUDE: not supported yet"},
+      {"DIM a(3) AS STRING * 4\n", "t.bas:1:5: arrays of STRING * n: not supported yet (a TYPE with a STRING * n element works)"},
       {"ON ERROR GOTO\n", "t.bas:1:14: expected a line number or label, found the end of the line"},
       {"RESTORE +\n", "t.bas:1:9: expected a line number or label, found '+'"},
       {"PRINT )\n", "t.bas:1:7: expected an expression, found ')'"},
@@ -73,7 +74,7 @@ TEST(TranslatorDiagnostics, EveryErrorOfARunWithTheLineAndACaret) {
 TEST(TranslatorDiagnostics, OldProgramsAndStructuredProgramsTranslate) {
   const char *good[] = {
       "10 REMARKABLE PROGRAM\n20 PRINT\"HI\"\n30 ?\"THERE\":GOTO40\n40 IF X THEN 10 ELSE 20\n",
-      "DEFINT A-Z\nDIM a(1 TO 3, 2) AS STRING * 4\nTYPE t\n x AS LONG\nEND TYPE\nDIM v AS t\nv.x = a(1, 0) = \"ab\"\n",
+      "DEFINT A-Z\nDIM a(1 TO 3, 2) AS STRING, f AS STRING * 4\nTYPE t\n x AS LONG\nEND TYPE\nDIM v AS t\nv.x = a(1, 0) = f\n",
       "FOR i = 1 TO 2: FOR j = 1 TO 2: NEXT j, i\nDO: LOOP UNTIL INKEY$ <> \"\"\n",
       "ON KEY(1) GOSUB k\nKEY(1) ON\nON TIMER(1) GOSUB k\nTIMER ON\nEND\nk: RETURN\n",
       "x = 1: DEF FNf (a) = a * x\nPRINT USING \"##.#\"; FNf(2); : PRINT TAB(5); SPC(2); 1, 2\n",

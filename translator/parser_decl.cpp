@@ -324,6 +324,10 @@ static bool dim_item(Parser *p, Stmt *s, bool shared, bool is_static) {
   VarType type;
   bool explicit_type = accept_name(p, "AS");
   if (explicit_type && !parse_as_type(p, &type)) return false;
+  if (array && type.ty == Ty::Str && type.fixed_length) {
+    error_at(p, name.pos, "arrays of STRING * n: not supported yet (a TYPE with a STRING * n element works)");
+    return false;
+  }
   Variable *v = declare_variable(p, name.text, type, array, shared, explicit_type, name.pos);
   if (is_static) v->is_static = true;
   if (array) {
