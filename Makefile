@@ -18,8 +18,12 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# make run PROGRAM=path/to/prog.bas translates, compiles and runs a BASIC program.
 run: build
-	@if [ -x $(BUILD)/marrowvale ]; then $(BUILD)/marrowvale; else $(BUILD)/tests/prog_demo; fi
+	@case "$(PROGRAM)" in \
+	  *.bas|*.BAS) $(BUILD)/basic run $(PROGRAM) ;; \
+	  *) if [ -x $(PROGRAM) ]; then $(PROGRAM); else $(BUILD)/tests/prog_demo; fi ;; \
+	esac
 
 test: build
 	@tools/with-xvfb.sh ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

@@ -13,6 +13,7 @@
 #include "strings/strings.h"
 
 #include <cstring>
+#include <cstdlib>
 #include <vector>
 
 std::atomic<int32_t> event_pending{0};
@@ -104,7 +105,10 @@ void rt_init_tables(int argc, char **argv) {
   rt_key_traps_reset();
   rt_timer_slots_reserve(1);
   timer_trap_slots.load(std::memory_order_relaxed)[0].in_use = 1;
-  if (argc > 0) change_to_executable_folder();
+  // basic run keeps a cached program in the folder the user ran it from
+  const char *start_folder = getenv("RT_START_FOLDER");
+  if (argc > 0 && start_folder && *start_folder) plat_chdir(start_folder);
+  else if (argc > 0) change_to_executable_folder();
   environment_count = plat_environment_size() + 1;
   rtstr_init();
   command_line = rt_build_command_line(argc, argv);

@@ -3,7 +3,7 @@
 // line number; the BASIC text stands beside the C++ where it is not plain.
 #include "display/display.h"
 #include "game/game.h"
-#include "game/translate.h"
+#include "translator/support/translate.h"
 #include "input/input.h"
 
 GameGlobals *game = nullptr;

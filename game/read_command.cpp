@@ -2,7 +2,7 @@
 // with the countdown, and the time-out ending.
 #include "display/display.h"
 #include "game/game.h"
-#include "game/translate.h"
+#include "translator/support/translate.h"
 #include "input/input.h"
 
 // PRINT USING " ###:##.###"; minutes; seconds -- with its line end.

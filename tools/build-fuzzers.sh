@@ -31,9 +31,19 @@ for src in "${runtime[@]}"; do
   objects+=("$obj")
 done
 
+# The translator's front end and generator for translator_fuzz.
+translator_objects=()
+for src in "$root"/translator/*.cpp; do
+  [ "$(basename "$src")" = main.cpp ] && continue
+  obj="$out/obj/translator_$(basename "$src" .cpp).o"
+  "$cxx" "${common[@]}" "${sanitize[@]}" -fsanitize=fuzzer-no-link -c "$src" -o "$obj"
+  translator_objects+=("$obj")
+done
+
 for target in "$root"/tests/fuzz/*_fuzz.cpp; do
   name=$(basename "$target" .cpp)
-  "$cxx" "${common[@]}" "${sanitize[@]}" -fsanitize=fuzzer "$target" "${objects[@]}" \
+  if [ "$name" = translator_fuzz ]; then linked=("${translator_objects[@]}"); else linked=("${objects[@]}"); fi
+  "$cxx" "${common[@]}" "${sanitize[@]}" -fsanitize=fuzzer "$target" "${linked[@]}" \
     -o "$out/$name"
   mkdir -p "$out/corpus/$name"
   echo "built $out/$name"

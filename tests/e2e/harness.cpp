@@ -19,7 +19,11 @@
 // ---- Processes -------------------------------------------------------------------------
 
 std::string e2e_program_path(const std::string &name) { return std::string(PROGRAM_DIR) + "/prog_" + name; }
-std::string e2e_game_path() { return std::string(GAME_DIR) + "/marrowvale"; }
+// GAME_EXECUTABLE picks the translator's build of the game for the second run of the suite.
+std::string e2e_game_path() {
+  const char *name = getenv("GAME_EXECUTABLE");
+  return std::string(GAME_DIR) + "/" + (name && *name ? name : "marrowvale");
+}
 std::string e2e_output_path(const std::string &file) { return std::string(PROGRAM_DIR) + "/" + file; }
 
 static std::vector<int> live_children;

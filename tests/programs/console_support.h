@@ -2,7 +2,7 @@
 // plus PRINT of a number.
 #pragma once
 
-#include "game/translate.h"
+#include "translator/support/translate.h"
 
 // PRINT n; -- the number's text and the blank behind it.
 inline void print_number(RtString *text) { basic_print_item(rtstr_concat(text, LIT(" "))); }

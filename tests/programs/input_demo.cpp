@@ -6,7 +6,7 @@
 //   PRINT "Hello "; N$: PRINT A%; B%: PRINT S!
 //   END
 // The values are also reported on standard output for the test to read.
-#include "game/translate.h"
+#include "translator/support/translate.h"
 
 #include <cstdio>
 #include <string>

@@ -1,5 +1,5 @@
 // The GOSUB return stack: room for 16,384 return points, doubled when full.
-#include "game/translate.h"
+#include "translator/support/translate.h"
 
 #include <cstdlib>
 

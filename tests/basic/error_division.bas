@@ -1,0 +1,4 @@
+' expect: Division by zero
+a = 0
+PRINT 1 / a
+SYSTEM

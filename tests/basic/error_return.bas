@@ -1,0 +1,4 @@
+' expect: Unhandled Error #3: Line:3
+PRINT "before"
+RETURN
+SYSTEM

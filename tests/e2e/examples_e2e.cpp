@@ -1,0 +1,62 @@
+// The example programs, built by the translator: each starts in its window and shows
+// the text it is written to show.
+#include "e2e/harness.h"
+#include "e2e/screen_text.h"
+
+#include <gtest/gtest.h>
+
+static std::string example_path(const std::string &name) { return std::string(GAME_DIR) + "/examples/example_" + name; }
+
+struct ExampleRun {
+  E2eProcess process;
+  E2eWindow window = 0;
+  ScreenText screen;
+};
+
+// Starts the example and waits until every text is on its screen.
+static void expect_screen(const std::string &name, const std::vector<std::string> &texts, ExampleRun *run) {
+  ASSERT_TRUE(e2e_have_display()) << "run under tools/with-xvfb.sh";
+  run->process = e2e_spawn(example_path(name));
+  ASSERT_GT(run->process.pid, 0);
+  run->window = e2e_find_window("Untitled", 30000);
+  ASSERT_NE(run->window, 0u) << "no window; stderr: " << e2e_read_file(run->process.stderr_path);
+  e2e_move(run->window, 20, 20);
+  E2eImage image;
+  bool shown = e2e_wait_until([&] {
+    if (!e2e_grab(run->window, &image) || image.width < 640) return false;
+    run->screen = e2e_read_screen(image);
+    for (const std::string &text : texts)
+      if (!e2e_screen_find(run->screen, text)) return false;
+    return true;
+  }, 20000);
+  EXPECT_TRUE(shown) << name << " screen:\n" << e2e_screen_dump(run->screen);
+}
+
+TEST(Examples, ReportPrintsItsTableWithPrintUsing) {
+  ExampleRun run;
+  expect_screen("report", {"Turkey              1    24.50     24.50", "Potatoes            3     1.25      3.75",
+                           "Total                               37.83"}, &run);
+  e2e_kill(&run.process);
+}
+
+TEST(Examples, ProceduresGradesAndHandlesItsError) {
+  ExampleRun run;
+  expect_screen("procedures", {"Ada", "grade A", "grade B", "grade F", "Error 5 was handled"}, &run);
+  e2e_kill(&run.process);
+}
+
+TEST(Examples, TextScreenDrawsItsBoxesAndEndsOnAKey) {
+  ExampleRun run;
+  expect_screen("textscreen", {"Text screen demo", "Marrowvale runtime", "Press a key"}, &run);
+  ASSERT_TRUE(e2e_wait_until([&] {
+    e2e_key(run.window, "space");
+    return e2e_wait_exit(&run.process, 500);
+  }, 20000)) << "SLEEP and END's prompt did not take the keys";
+  EXPECT_EQ(run.process.exit_code, 0);
+}
+
+TEST(Examples, GuessAsksForANumber) {
+  ExampleRun run;
+  expect_screen("guess", {"Your guess? "}, &run);
+  e2e_kill(&run.process);
+}

@@ -1,0 +1,83 @@
+// The translator's diagnostics: bad programs with the exact message and position, all
+// errors of a file in one run, and programs that translate.
+#include "translator/basic.h"
+
+#include <gtest/gtest.h>
+
+static std::vector<std::string> diagnose(const std::string &text) {
+  SourceFile file;
+  file.name = "t.bas";
+  file.text = text;
+  file.line_starts.push_back(0);
+  for (size_t i = 0; i < text.size(); i++)
+    if (text[i] == '\n') file.line_starts.push_back(i + 1);
+  Diagnostics diag;
+  diag.file = &file;
+  Program program;
+  parse_program(file, &program, &diag);
+  if (diag.messages.empty()) generate_program(program, file);  // must not fail either
+  return diag.messages;
+}
+
+static std::string first_line(const std::string &message) { return message.substr(0, message.find('\n')); }
+
+TEST(TranslatorDiagnostics, BadProgramsGiveTheirMessageAndPosition) {
+  const struct {
+    const char *source;
+    const char *message;
+  } cases[] = {
+      {"PRINT 1 +\n", "t.bas:1:10: expected an expression at the end of the line"},
+      {"x = \"a\" + 1\n", "t.bas:1:9: type mismatch: + between STRING and INTEGER"},
+      {"a$ = 5\n", "t.bas:1:6: type mismatch: INTEGER assigned to a string"},
+      {"GOTO nowhere\n", "t.bas:1:6: label not defined: NOWHERE"},
+      {"FOR i = 1 TO 3\nPRINT i\n", "t.bas:1:1: FOR without NEXT"},
+      {"NEXT i\n", "t.bas:1:1: NEXT without FOR"},
+      {"WHILE 1\n", "t.bas:1:1: WHILE without WEND"},
+      {"IF 1 THEN\nPRINT\n", "t.bas:1:1: IF without END IF"},
+      {"END IF\n", "t.bas:1:1: END IF without IF"},
+      {"LINE (0, 0)-(10, 10)\n", "t.bas:1:1: LINE: not supported yet"},
+      {"OPEN \"f\" FOR INPUT AS #1\n", "t.bas:1:1: OPEN: not supported yet"},
+      {"x = LEFT$(\"a\")\n", "t.bas:1:5: LEFT$ takes 2 arguments, not 1"},
+      {"DECLARE SUB s (a)\nCALL s(1, 2)\nSUB s (a)\nEND SUB\n", "t.bas:2:1: argument-count mismatch: S takes 1 argument, not 2"},
+      {"CALL missing\n", "t.bas:1:6: subprogram not defined: MISSING"},
+      {"x = 40000%\n", "t.bas:1:5: overflow: 40000% does not fit in INTEGER"},
+      {"DIM a AS WIDGET\n", "t.bas:1:10: unknown type WIDGET"},
+      {"EXIT FOR\n", "t.bas:1:1: EXIT FOR outside a FOR loop"},
+      {"SUB s\nx: GOTO y\nEND SUB\ny:\n", "t.bas:2:9: label Y is not in this procedure"},
+      {"PRINT \"a\" @\n", "t.bas:1:11: unexpected character '@'"},
+      {"10 PRINT\n10 PRINT\n", "t.bas:2:1: duplicate label 10"},
+      {"SUB s\nRESUME NEXT\nEND SUB\n", "t.bas:2:1: RESUME is allowed only in module-level code, where the error handler is"},
+      {"INPUT #1, a\n", "t.bas:1:1: INPUT #: not supported yet"},
+      {"LINE INPUT #1, a$\n", "t.bas:1:1: LINE INPUT #: not supported yet"},
+      {"PRINT #1, a\n", "t.bas:1:1: PRINT #: not supported yet"},
+      {"'$INCLUDE: 'lib.bi'\n", "t.bas:1:1: $INCLUDE: not supported yet"},
+      {"DIM a(3) AS STRING * 4\n", "t.bas:1:5: arrays of STRING * n: not supported yet (a TYPE with a STRING * n element works)"},
+      {"ON ERROR GOTO\n", "t.bas:1:14: expected a line number or label, found the end of the line"},
+      {"RESTORE +\n", "t.bas:1:9: expected a line number or label, found '+'"},
+      {"PRINT )\n", "t.bas:1:7: expected an expression, found ')'"},
+      {"SELECT CASE 1\nCASE \"a\"\nEND SELECT\n", "t.bas:2:6: type mismatch: STRING where INTEGER is needed"},
+  };
+  for (const auto &c : cases) {
+    std::vector<std::string> messages = diagnose(c.source);
+    ASSERT_FALSE(messages.empty()) << c.source;
+    EXPECT_EQ(first_line(messages[0]), c.message) << c.source;
+  }
+}
+
+TEST(TranslatorDiagnostics, EveryErrorOfARunWithTheLineAndACaret) {
+  std::vector<std::string> messages = diagnose("PRINT 1 +\nx$ = 2\nGOTO 99\n");
+  ASSERT_EQ(messages.size(), 3u);
+  EXPECT_EQ(messages[1], "t.bas:2:6: type mismatch: INTEGER assigned to a string\nx$ = 2\n     ^\n");
+  EXPECT_EQ(first_line(messages[2]), "t.bas:3:6: label not defined: 99");
+}
+
+TEST(TranslatorDiagnostics, OldProgramsAndStructuredProgramsTranslate) {
+  const char *good[] = {
+      "10 REMARKABLE PROGRAM\n20 PRINT\"HI\"\n30 ?\"THERE\":GOTO40\n40 IF X THEN 10 ELSE 20\n",
+      "DEFINT A-Z\nDIM a(1 TO 3, 2) AS STRING, f AS STRING * 4\nTYPE t\n x AS LONG\nEND TYPE\nDIM v AS t\nv.x = a(1, 0) = f\n",
+      "FOR i = 1 TO 2: FOR j = 1 TO 2: NEXT j, i\nDO: LOOP UNTIL INKEY$ <> \"\"\n",
+      "ON KEY(1) GOSUB k\nKEY(1) ON\nON TIMER(1) GOSUB k\nTIMER ON\nEND\nk: RETURN\n",
+      "x = 1: DEF FNf (a) = a * x\nPRINT USING \"##.#\"; FNf(2); : PRINT TAB(5); SPC(2); 1, 2\n",
+  };
+  for (const char *source : good) EXPECT_TRUE(diagnose(source).empty()) << source << diagnose(source)[0];
+}

@@ -1,0 +1,135 @@
+// The builtin functions and runtime statements the translator knows: their arguments
+// and the runtime calls they become. Argument kinds: n 32-bit integer, w 16-bit
+// integer, q 64-bit integer, d double, x any number as it is, f any number (the
+// result follows it, at least SINGLE), s string, c a character code or a string.
+#include "translator/parser_private.h"
+
+#include <cstring>
+
+static const Builtin functions[] = {
+    {"LEFT$", Ty::Str, "sn", 2, "rtstr_left($1, $2)"},
+    {"RIGHT$", Ty::Str, "sn", 2, "rtstr_right($1, $2)"},
+    {"MID$", Ty::Str, "snn", 2, "rtstr_mid($1, $2, $3, $g3)"},
+    {"INSTR", Ty::I32, "nss", 2, "rtstr_instr($1, $2, $3, $g1)"},
+    {"UCASE$", Ty::Str, "s", 1, "rtstr_ucase($1)"},
+    {"LCASE$", Ty::Str, "s", 1, "rtstr_lcase($1)"},
+    {"LTRIM$", Ty::Str, "s", 1, "rtstr_ltrim($1)"},
+    {"RTRIM$", Ty::Str, "s", 1, "rtstr_rtrim($1)"},
+    {"SPACE$", Ty::Str, "n", 1, "rtstr_space($1)"},
+    {"STRING$", Ty::Str, "nc", 2, "rtstr_repeat($1, $2)"},
+    {"CHR$", Ty::Str, "n", 1, "rtstr_chr($1)"},
+    {"ASC", Ty::I32, "sn", 1, "basic_asc($1, $2, $g2)"},
+    {"LEN", Ty::I32, "s", 1, "rtstr_len($1)"},
+    {"STR$", Ty::Str, "x", 1, "basic_str($1)"},
+    {"VAL", Ty::Dbl, "s", 1, "double(num_val($1))"},
+    {"HEX$", Ty::Str, "x", 1, "basic_hex($1)"},
+    {"OCT$", Ty::Str, "x", 1, "basic_oct($1)"},
+    {"INKEY$", Ty::Str, "", 0, "kbd_inkey()"},
+    {"DATE$", Ty::Str, "", 0, "rt_date()"},
+    {"TIME$", Ty::Str, "", 0, "rt_time()"},
+    {"COMMAND$", Ty::Str, "", 0, "command_line"},
+    {"TIMER", Ty::Dbl, "d", 0, "num_timer($1, $g1)"},
+    {"RND", Ty::Sng, "d", 0, "num_rnd(float($1), $g1)"},
+    {"INT", Ty::None, "x", 1, "basic_int($1)"},
+    {"FIX", Ty::None, "x", 1, "basic_fix($1)"},
+    {"ABS", Ty::None, "x", 1, "basic_abs($1)"},
+    {"SGN", Ty::I16, "x", 1, "basic_sgn($1)"},
+    {"SQR", Ty::None, "f", 1, "basic_sqr($1)"},
+    {"SIN", Ty::None, "f", 1, "std::sin($1)"},
+    {"COS", Ty::None, "f", 1, "std::cos($1)"},
+    {"TAN", Ty::None, "f", 1, "std::tan($1)"},
+    {"ATN", Ty::None, "f", 1, "std::atan($1)"},
+    {"EXP", Ty::None, "f", 1, "basic_exp($1)"},
+    {"LOG", Ty::None, "f", 1, "basic_log($1)"},
+    {"CINT", Ty::I16, "x", 1, "basic_to<int16_t>($1)"},
+    {"CLNG", Ty::I32, "x", 1, "basic_to<int32_t>($1)"},
+    {"CSNG", Ty::Sng, "x", 1, "float($1)"},
+    {"CDBL", Ty::Dbl, "x", 1, "double($1)"},
+    {"_ROUND", Ty::I64, "x", 1, "basic_to<int64_t>($1)"},
+    {"PEEK", Ty::I16, "n", 1, "rt_peek($1)"},
+    {"INP", Ty::I16, "n", 1, "rt_inp($1)"},
+    {"POS", Ty::I16, "n", 1, "scr_pos($1)"},
+    {"CSRLIN", Ty::I16, "", 0, "scr_csrlin()"},
+    {"ERR", Ty::I16, "", 0, "err_err()"},
+    {"ERL", Ty::Dbl, "", 0, "err_erl()"},
+    {"_KEYHIT", Ty::I32, "", 0, "kbd_next_key_event()"},
+    {"SCREEN", Ty::I16, "nnn", 2, "scr_screen_char($1, $2, $3, $g3)"},
+    {"MKI$", Ty::Str, "w", 1, "rtstr_mk_i16($1)"},
+    {"MKL$", Ty::Str, "n", 1, "rtstr_mk_i32($1)"},
+    {"MKS$", Ty::Str, "d", 1, "rtstr_mk_single(float($1))"},
+    {"MKD$", Ty::Str, "d", 1, "rtstr_mk_double($1)"},
+    {"CVI", Ty::I16, "s", 1, "rtstr_cv_i16($1)"},
+    {"CVL", Ty::I32, "s", 1, "rtstr_cv_i32($1)"},
+    {"CVS", Ty::Sng, "s", 1, "rtstr_cv_single($1)"},
+    {"CVD", Ty::Dbl, "s", 1, "rtstr_cv_double($1)"},
+    {"LBOUND", Ty::I32, "", 1, ""},  // arrays: the parser builds these two
+    {"UBOUND", Ty::I32, "", 1, ""},
+};
+
+static const Builtin statements[] = {
+    {"CLS", Ty::None, "nq", 0, "scr_cls($1, $2, $m)"},
+    {"COLOR", Ty::None, "qqq", 0, "scr_color($1, $2, $3, $m)"},
+    {"LOCATE", Ty::None, "nnnnn", 0, "scr_locate($1, $2, $3, $4, $5, $m)"},
+    {"SCREEN", Ty::None, "nnnn", 0, "scr_screen($1, $2, $3, $4, 0, $m)"},
+    {"WIDTH", Ty::None, "nn", 0, "scr_width(0, $1, $2, $m)"},
+    {"PCOPY", Ty::None, "nn", 2, "scr_pcopy($1, $2)"},
+    {"PALETTE", Ty::None, "nq", 0, "scr_palette($1, $2, $g1)"},
+    {"SLEEP", Ty::None, "n", 0, "kbd_sleep($1, $g1)"},
+    {"POKE", Ty::None, "nn", 2, "rt_poke($1, $2)"},
+    {"OUT", Ty::None, "nn", 2, "rt_out($1, $2)"},
+    {"WAIT", Ty::None, "nnn", 2, "rt_wait($1, $2, $3, $g3)"},
+    {"_LIMIT", Ty::None, "d", 1, "num_limit($1)"},
+    {"_DELAY", Ty::None, "d", 1, "num_delay($1)"},
+    {"_DISPLAY", Ty::None, "", 0, "disp_display()"},
+    {"_AUTODISPLAY", Ty::None, "", 0, "disp_autodisplay()"},
+    {"SYSTEM", Ty::None, "", 0, "basic_system()"},
+};
+
+static const char *const later_statements[] = {
+    "LINE", "CIRCLE", "PSET", "PRESET", "PAINT", "DRAW", "GET", "PUT", "OPEN", "CLOSE", "FIELD",
+    "WRITE", "KILL", "NAME", "MKDIR", "RMDIR", "CHDIR", "FILES", "SHELL", "CHAIN", "RUN",
+    "LPRINT", "SOUND", "PLAY", "BEEP", "VIEW", "WINDOW", "BLOAD", "BSAVE", "ENVIRON", "LOCK",
+    "UNLOCK", "SEEK", "RESET", "COMMON", "CLEAR", "TRON", "TROFF", "IOCTL", "_TITLE",
+    "_FULLSCREEN", "_PUTIMAGE", "_FREEIMAGE", "_DEST", "_SOURCE", "_FONT", "_PRINTSTRING",
+    "_MOUSEHIDE", "_MOUSESHOW", "_SCREENHIDE", "_SCREENSHOW", "_CLIPBOARD$", "_MEMFREE",
+    "_MEMPUT", "_MEMCOPY", "_MEMFILL", "INTERRUPT", "ABSOLUTE", "PRINT#", "LPOS", "POINT", "PMAP",
+    "EOF", "LOF", "LOC", "FREEFILE", "INPUT$", "_NEWIMAGE", "_LOADIMAGE", "_RGB", "_RGB32",
+    "_MOUSEX", "_MOUSEY", "_MOUSEINPUT", "_MOUSEBUTTON", "ENVIRON$", "_CLIPBOARD", "_MEM",
+    "_WIDTH", "_HEIGHT", "_FREETIMER", "DIR$", "_FILEEXISTS", "_DIREXISTS", "VARPTR", "VARSEG",
+    "SADD", "FRE", "IOCTL$", "LPRINT", "ERDEV", "ERDEV$", "_OPENHOST", "_OPENCLIENT",
+};
+
+const Builtin *find_builtin(const std::string &name) {
+  for (const Builtin &b : functions)
+    if (name == b.name) return &b;
+  return nullptr;
+}
+
+const Builtin *find_runtime_statement(const std::string &name) {
+  for (const Builtin &b : statements)
+    if (name == b.name) return &b;
+  return nullptr;
+}
+
+bool is_later_statement(const std::string &name) {
+  for (const char *word : later_statements)
+    if (name == word) return true;
+  return false;
+}
+
+bool is_builtin_function(const std::string &word) { return find_builtin(word) != nullptr; }
+
+bool is_reserved(const std::string &word) {
+  static const char *const words[] = {
+      "IF", "THEN", "ELSE", "ELSEIF", "END", "FOR", "TO", "STEP", "NEXT", "WHILE", "WEND", "DO",
+      "LOOP", "UNTIL", "SELECT", "CASE", "IS", "GOTO", "GOSUB", "RETURN", "ON", "ERROR", "RESUME",
+      "PRINT", "USING", "INPUT", "LET", "DIM", "REDIM", "SHARED", "STATIC", "AS", "SUB",
+      "FUNCTION", "DECLARE", "CALL", "EXIT", "CONST", "TYPE", "DATA", "READ", "RESTORE", "SWAP",
+      "AND", "OR", "NOT", "XOR", "EQV", "IMP", "MOD", "REM", "DEF", "DEFINT", "DEFLNG", "DEFSNG",
+      "DEFDBL", "DEFSTR", "OPTION", "BASE", "ERASE", "STOP", "KEY", "TIMER", "RANDOMIZE", "BYVAL",
+      "SYSTEM", "LSET", "RSET", "STRING", "INTEGER", "LONG", "SINGLE", "DOUBLE", "OFF", "PRESERVE",
+  };
+  for (const char *w : words)
+    if (word == w) return true;
+  return find_runtime_statement(word) || find_builtin(word) || is_later_statement(word);
+}
