@@ -34,7 +34,7 @@ test-unit: build
 # Sanitizer runs: the unit tests, then the X11 tests against sanitized programs with
 # one scripted game session (the other game sessions add minutes and nothing new).
 # A sanitizer report ends a program with a non-zero code, which fails its test.
-SAN_X11 = -L x11 -E '^Game'
+SAN_X11 = -L x11 -E 'Game\.'
 SAN_GAME = -R '^Game\.ShortestWalkToTheKitchenAndUseCarverWinsInGreen$$'
 ASAN_ENV = ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1
 TSAN_ENV = TSAN_OPTIONS="suppressions=$(CURDIR)/tools/tsan.supp second_deadlock_stack=1"

@@ -108,10 +108,19 @@ static bool compile(const std::string &cpp_path, const std::string &output) {
   return true;
 }
 
-// FNV-1a over everything that makes the program: source, options, translator, libraries.
+// FNV-1a over everything that makes the program: the source's text and options, and the
+// translator's and libraries' identity (path, size and modification time: hashing their
+// megabytes on every run would cost more than starting the program).
 static void hash_bytes(uint64_t *h, const std::string &bytes) {
   for (unsigned char c : bytes) *h = (*h ^ c) * 1099511628211ull;
   *h = (*h ^ 0xFF) * 1099511628211ull;
+}
+
+static void hash_file_identity(uint64_t *h, const std::string &path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return;
+  hash_bytes(h, path + ":" + std::to_string(st.st_size) + ":" + std::to_string(st.st_mtim.tv_sec) + "." +
+                    std::to_string(st.st_mtim.tv_nsec));
 }
 
 static std::string cache_folder() {
@@ -130,7 +139,7 @@ static bool make_folders(const std::string &path) {
 }
 
 static std::string cached_program(const std::string &source, bool console) {
-  std::string text, piece;
+  std::string text;
   if (!read_file(source, &text)) {
     fprintf(stderr, "basic: cannot read %s: %s\n", source.c_str(), strerror(errno));
     return "";
@@ -138,10 +147,12 @@ static std::string cached_program(const std::string &source, bool console) {
   uint64_t h = 14695981039346656037ull;
   hash_bytes(&h, text);
   hash_bytes(&h, console ? "console" : "window");
-  if (read_file("/proc/self/exe", &piece)) hash_bytes(&h, piece);
+  char self[4096];
+  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n > 0) hash_file_identity(&h, std::string(self, size_t(n)));
   std::istringstream libs(env_or("BASIC_LIBS", BASIC_LINK_LINE));
   for (std::string word; libs >> word;)
-    if (word[0] != '-' && read_file(word, &piece)) hash_bytes(&h, piece);
+    if (word[0] != '-') hash_file_identity(&h, word);
   char name[32];
   snprintf(name, sizeof name, "%016llx", (unsigned long long)h);
   std::string folder = cache_folder() + "/" + name;
