@@ -55,8 +55,31 @@ TEST(Examples, TextScreenDrawsItsBoxesAndEndsOnAKey) {
   EXPECT_EQ(run.process.exit_code, 0);
 }
 
-TEST(Examples, GuessAsksForANumber) {
+// Guessing by halving finds any number from 1 to 100 in at most 7 tries: each answer is
+// typed into INPUT and the row under it says Higher., Lower. or Right!
+TEST(Examples, GuessIsPlayedToTheEnd) {
   ExampleRun run;
   expect_screen("guess", {"Your guess? "}, &run);
+  int low = 1, high = 100;
+  std::string answer;
+  for (int guess_number = 1; guess_number <= 7; guess_number++) {
+    int guess = (low + high) / 2;
+    ASSERT_TRUE(e2e_type(run.window, std::to_string(guess)));
+    ASSERT_TRUE(e2e_key(run.window, "Return"));
+    int row = 1 + 2 * guess_number;  // under "Your guess? n"
+    ASSERT_TRUE(e2e_wait_until([&] {
+      E2eImage image;
+      if (!e2e_grab(run.window, &image)) return false;
+      run.screen = e2e_read_screen(image);
+      answer = e2e_screen_row(run.screen, row);  // whole, not caught halfway through printing
+      return answer == "Higher." || answer == "Lower." ||
+             (answer.rfind("Right! You took", 0) == 0 && answer.size() > 6 && answer.substr(answer.size() - 6) == "tries.");
+    }, 20000)) << e2e_screen_dump(run.screen);
+    EXPECT_EQ(e2e_screen_row(run.screen, row - 1), "Your guess? " + std::to_string(guess));
+    if (answer == "Higher.") low = guess + 1;
+    else if (answer == "Lower.") high = guess - 1;
+    else break;
+  }
+  EXPECT_EQ(answer.rfind("Right! You took", 0), 0u) << e2e_screen_dump(run.screen);
   e2e_kill(&run.process);
 }
