@@ -95,6 +95,8 @@ static bool compile(const std::string &cpp_path, const std::string &output) {
   std::istringstream cxx(env_or("CXX", BASIC_CXX));
   for (std::string word; cxx >> word;) args.push_back(word);
   for (const char *a : {"-std=c++20", "-O2", "-w", "-pthread"}) args.push_back(a);
+  std::istringstream flags(BASIC_CXX_FLAGS);
+  for (std::string word; flags >> word;) args.push_back(word);
   args.push_back("-I" + env_or("BASIC_INCLUDE", BASIC_INCLUDE_DIR));
   args.push_back(cpp_path);
   args.push_back("-o");
