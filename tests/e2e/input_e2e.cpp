@@ -13,7 +13,7 @@
 namespace {
 
 constexpr int START_MS = 15000;
-constexpr int KEY_MS = 5000;
+constexpr int KEY_MS = 20000;  // a limit, not a measure: under ThreadSanitizer a redraw takes seconds
 
 struct Step {
   const char *key;       // xdotool name
