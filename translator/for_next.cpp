@@ -42,10 +42,7 @@ static bool find_exit(const std::vector<Placed> &flat, size_t at, bool all) {
   for (size_t j = at + 1; j < flat.size(); j++) {
     Stmt *s = flat[j].s;
     if (flat[j].nested && !all) continue;
-    if (s->kind == ST_FOR) {
-      if (s->target->var == var) return false;  // this FOR replaces the loop
-      inner.push_back(s->target->var);
-    }
+    if (s->kind == ST_FOR && s->target->var != var) inner.push_back(s->target->var);  // another FOR of var shares its NEXT
     if (s->kind != ST_NEXT) continue;
     const Variable *v = s->target ? s->target->var : nullptr;
     auto found = v ? std::find(inner.rbegin(), inner.rend(), v) : inner.rbegin();
