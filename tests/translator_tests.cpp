@@ -32,6 +32,8 @@ TEST(TranslatorDiagnostics, BadProgramsGiveTheirMessageAndPosition) {
       {"GOTO nowhere\n", "t.bas:1:6: label not defined: NOWHERE"},
       {"FOR i = 1 TO 3\nPRINT i\n", "t.bas:1:1: FOR without NEXT"},
       {"NEXT i\n", "t.bas:1:1: NEXT without FOR"},
+      {"10 FOR I = 1 TO 3\n20 PRINT I\n", "t.bas:1:4: FOR without NEXT"},
+      {"10 FOR I = 1 TO 3: NEXT I, A$\n", "t.bas:1:28: NEXT needs a numeric variable"},
       {"WHILE 1\n", "t.bas:1:1: WHILE without WEND"},
       {"IF 1 THEN\nPRINT\n", "t.bas:1:1: IF without END IF"},
       {"END IF\n", "t.bas:1:1: END IF without IF"},
@@ -76,6 +78,8 @@ TEST(TranslatorDiagnostics, OldProgramsAndStructuredProgramsTranslate) {
       "10 REMARKABLE PROGRAM\n20 PRINT\"HI\"\n30 ?\"THERE\":GOTO40\n40 IF X THEN 10 ELSE 20\n",
       "DEFINT A-Z\nDIM a(1 TO 3, 2) AS STRING, f AS STRING * 4\nTYPE t\n x AS LONG\nEND TYPE\nDIM v AS t\nv.x = a(1, 0) = f\n",
       "FOR i = 1 TO 2: FOR j = 1 TO 2: NEXT j, i\nDO: LOOP UNTIL INKEY$ <> \"\"\n",
+      // NEXT finds its FOR at run time in a numbered program: unmatched ones are error 1 there
+      "10 FOR I = 1 TO 3: IF I = 2 THEN NEXT I\n20 NEXT\n30 NEXT J: EXIT FOR\n",
       "ON KEY(1) GOSUB k\nKEY(1) ON\nON TIMER(1) GOSUB k\nTIMER ON\nEND\nk: RETURN\n",
       "x = 1: DEF FNf (a) = a * x\nPRINT USING \"##.#\"; FNf(2); : PRINT TAB(5); SPC(2); 1, 2\n",
   };

@@ -148,7 +148,7 @@ enum StmtKind : uint8_t {
   ST_NOP, ST_LABEL, ST_ASSIGN, ST_PRINT, ST_IF, ST_FOR, ST_WHILE, ST_DO, ST_SELECT, ST_GOTO,
   ST_GOSUB, ST_RETURN, ST_ON_GOTO, ST_END, ST_STOP, ST_CALL, ST_CALL_RUNTIME, ST_DIM, ST_REDIM,
   ST_ERASE, ST_EXIT, ST_ON_ERROR, ST_RESUME, ST_READ, ST_RESTORE, ST_SWAP, ST_INPUT, ST_MID,
-  ST_ON_KEY, ST_ON_TIMER, ST_TRAP_SWITCH, ST_RANDOMIZE, ST_FUNC_RESULT,
+  ST_ON_KEY, ST_ON_TIMER, ST_TRAP_SWITCH, ST_RANDOMIZE, ST_FUNC_RESULT, ST_NEXT,
 };
 
 struct PrintItem {
@@ -191,6 +191,7 @@ struct Stmt {
   int flag = 0;                 // DO: 1 WHILE 2 UNTIL at top, 3 WHILE 4 UNTIL at bottom; INPUT: newline
   int id = 0;                   // unique number for C++ labels and loop variables
   Stmt *loop = nullptr;         // EXIT FOR / EXIT DO: the loop it leaves
+  std::vector<int> skip_before, skip_after;  // NEXT: FORs whose loop never runs go on here
 };
 
 // ---- Program ---------------------------------------------------------------------------
@@ -219,7 +220,7 @@ struct Program {
   std::vector<std::string> error_handlers;  // labels named by ON ERROR GOTO
   std::vector<std::string> trap_labels;     // labels named by ON KEY / ON TIMER GOSUB
   bool console = false;       // $CONSOLE metacommand
-  bool line_numbered = false; // the program has line numbers
+  bool line_numbered = false; // the program has line numbers: FOR and NEXT meet at run time
   bool uses_traps = false;
   int next_id = 1;
 };

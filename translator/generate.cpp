@@ -108,7 +108,7 @@ static std::string return_dispatch(const Gen *g) {
 }
 
 static const char *const HELPERS =
-    "  [[maybe_unused]] int32_t truth = 0, site = 0, on_value = 0;\n";
+    "  [[maybe_unused]] int32_t truth = 0, site = 0, on_value = 0, for_id = 0;\n";
 
 static std::string gen_procedure(Gen *g, const ProcBody *body) {
   const Procedure *proc = body->proc;
@@ -117,6 +117,7 @@ static std::string gen_procedure(Gen *g, const ProcBody *body) {
   g->out.clear();
   g->decls.clear();
   g->sites.clear();
+  g->for_ids.clear();
   std::string decl, init, cleanup;
   decl += "  const uint32_t mark = temp_count;  // the procedure's own scope\n";
   decl += "  void *const scratch_entry = rt_scratch_position();\n";
@@ -132,13 +133,15 @@ static std::string gen_procedure(Gen *g, const ProcBody *body) {
   decl += "  [[maybe_unused]] void *const scratch = rt_scratch_position();\n";
   decl += "  [[maybe_unused]] const int32_t held = basic_held_depth();\n";
   decl += HELPERS;
+  if (g->program->line_numbered) decl += "  const BasicForLevel for_level = basic_for_enter();  // the caller's loops stay its own\n";
   g->indent = 1;
   gen_block(g, body->body);
   std::string text = signature(g, proc) + " {  // " + (proc->is_def_fn ? "DEF " : proc->is_function ? "FUNCTION " : "SUB ") + proc->name + "\n";
   text += decl + g->decls + init + g->out;
-  std::string dispatch = return_dispatch(g);
+  std::string dispatch = return_dispatch(g) + for_dispatch(g);
   if (!dispatch.empty()) text += "  goto procedure_exit;\n" + dispatch;
   text += "procedure_exit:\n" + cleanup;
+  if (g->program->line_numbered) text += "  basic_for_leave(for_level);\n";
   text += "  rt_scratch_release(scratch_entry);\n  rtstr_restore_low_top(low_top);\n";
   if (proc->is_function) text += proc->result == Ty::Str ? "  return rtstr_make_temporary(result);\n" : "  return result;\n";
   text += "}\n\n";
@@ -152,6 +155,7 @@ static std::string gen_main(Gen *g, std::string *globals) {
   g->out.clear();
   g->decls.clear();
   g->sites.clear();
+  g->for_ids.clear();
   std::string init, cleanup;
   for (const Variable *v : g->program->globals) declare(g, v, true, globals, &init, &cleanup);
   if (!g->program->data.empty()) init += "  basic_data_table(data_items, " + std::to_string(g->program->data.size()) + ");\n";
@@ -164,7 +168,7 @@ static std::string gen_main(Gen *g, std::string *globals) {
   text += "  [[maybe_unused]] const int32_t held = basic_held_depth();\n";
   // per entry: a trap or error handler that re-enters here must not change the
   // condition or return site of the statement it interrupted
-  text += "  [[maybe_unused]] int32_t truth = 0, site = 0, on_value = 0;\n";
+  text += HELPERS;
   text += g->decls;
   text += "  static bool started = false;\n";
   text += "  rt_prologue();\n";
@@ -188,6 +192,7 @@ static std::string gen_main(Gen *g, std::string *globals) {
   text += "  RT_STMT(" + last_line + ", rt_end(" + last_line + "));  // the end of the program\n";
   std::string dispatch = return_dispatch(g);
   if (!dispatch.empty()) dispatch += "  RT_LABEL(0);  // the error of a RETURN that had nowhere to go\n  rt_end();\n";
+  dispatch += for_dispatch(g);
   text += dispatch + "}\n";
   return text;
 }

@@ -17,6 +17,7 @@ struct Gen {
   bool stmt_strings = false;       // the statement made string temporaries
   bool stmt_held = false;          // the statement copied arguments
   std::vector<int> sites;          // GOSUB return sites of this function
+  std::vector<int> for_ids;        // its FORs whose NEXT is found at run time
   int next_site = 1;
   std::set<std::string> used_labels;
   std::map<std::string, int> handler_ids, trap_ids;
@@ -29,4 +30,5 @@ std::string gen_string_literal(const std::string &bytes);
 std::string gen_label(const std::string &label);
 void gen_block(Gen *g, const Block &block);
 void gen_line(Gen *g, const std::string &code, const std::string &comment = "");
+std::string for_dispatch(const Gen *g);
 std::string gen_args(Gen *g, const Procedure *proc, const std::vector<Expr *> &args);

@@ -140,7 +140,15 @@ static void gen_for(Gen *g, const Stmt *s) {
   g->decls += "  [[maybe_unused]] " + std::string(g->in_main ? "static " : "") + T + " for_end_" + id + " = 0, for_step_" + id + " = 1;\n";
   std::string v = gen_expr(g, s->target);
   std::string step = s->exprs[2] ? gen_expr(g, s->exprs[2]) : "1";
-  stmt(g, s, "for_end_" + id + " = " + gen_expr(g, s->exprs[1]) + "; for_step_" + id + " = " + step + "; " + v + " = " + gen_expr(g, s->exprs[0]));
+  std::string start = "for_end_" + id + " = " + gen_expr(g, s->exprs[1]) + "; for_step_" + id + " = " + step + "; " + v + " = " + gen_expr(g, s->exprs[0]);
+  if (s->blocks.empty()) {  // a line-numbered program: the loop is a record that NEXT finds
+    g->for_ids.push_back(s->id);
+    stmt(g, s, start + "; truth = basic_for_begin<" + T + ">(" + v + ", for_end_" + id + ", for_step_" + id + ", " + id + ")");
+    gen_line(g, "if (!truth) goto for_skip_" + id + ";");
+    g->out += "for_" + id + ":;\n";
+    return;
+  }
+  stmt(g, s, start);
   g->out += "for_" + id + ":\n";
   gen_line(g, "if (!basic_for_continue(" + v + ", for_end_" + id + ", for_step_" + id + ")) goto for_exit_" + id + ";");
   gen_block(g, s->blocks[0]);
@@ -149,6 +157,28 @@ static void gen_for(Gen *g, const Stmt *s) {
   gen_line(g, "RT_STMT(" + s->name + ", " + v + " = " + add + ");", "NEXT");
   gen_line(g, "goto for_" + id + ";");
   g->out += "for_exit_" + id + ":;\n";
+}
+
+static void gen_next(Gen *g, const Stmt *s) {
+  for (int id : s->skip_before) g->out += "for_skip_" + std::to_string(id) + ":;\n";
+  begin(g);
+  std::string var = s->target ? "&" + gen_expr(g, s->target) : std::string("nullptr");
+  stmt(g, s, "for_id = basic_for_next(" + var + ")");
+  gen_line(g, "if (for_id) goto for_again;");
+  for (int id : s->skip_after) g->out += "for_skip_" + std::to_string(id) + ":;\n";
+}
+
+// NEXT goes back to the body of the FOR its record names; EXIT FOR past its NEXT.
+std::string for_dispatch(const Gen *g) {
+  std::string text;
+  const char *const kinds[][2] = {{"for_again", "for_"}, {"for_leave", "for_skip_"}};
+  for (const auto &kind : kinds) {
+    if (g->out.find(std::string("goto ") + kind[0] + ";") == std::string::npos) continue;
+    text += std::string(kind[0]) + ":\n  switch (for_id) {\n";
+    for (int id : g->for_ids) text += "    case " + std::to_string(id) + ": goto " + kind[1] + std::to_string(id) + ";\n";
+    text += "    default: break;  // none: NEXT and EXIT FOR found no loop\n  }\n";
+  }
+  return text;
 }
 
 static void gen_loop(Gen *g, const Stmt *s) {
@@ -364,6 +394,7 @@ static void gen_stmt(Gen *g, const Stmt *s) {
     case ST_INPUT: input(g, s); break;
     case ST_IF: gen_if(g, s); break;
     case ST_FOR: gen_for(g, s); break;
+    case ST_NEXT: gen_next(g, s); break;
     case ST_WHILE:
     case ST_DO: gen_loop(g, s); break;
     case ST_SELECT: gen_select(g, s); break;
@@ -387,6 +418,11 @@ static void gen_stmt(Gen *g, const Stmt *s) {
       }
       break;
     case ST_EXIT: {
+      if (s->flag) {  // EXIT FOR of a line-numbered program: the innermost running loop
+        gen_line(g, "RT_STMT(" + line + ", for_id = basic_for_exit());", s->source);
+        gen_line(g, "if (for_id) goto for_leave;");
+        break;
+      }
       std::string target = s->loop ? (s->loop->kind == ST_FOR ? "for_exit_" : "loop_exit_") + std::to_string(s->loop->id) : "procedure_exit";
       gen_line(g, "GOTO_AFTER(" + line + ", " + target + ");", s->source);
       break;

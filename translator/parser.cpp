@@ -254,6 +254,10 @@ static bool parse_for(Parser *p, Block *out, const Token &start) {
   expect_name(p, "TO");
   s->exprs.push_back(convert_to(p, parse_expr(p), t));
   s->exprs.push_back(accept_name(p, "STEP") ? convert_to(p, parse_expr(p), t) : nullptr);
+  if (p->program->line_numbered) {
+    out->push_back(s);  // the body is the text that follows, up to whichever NEXT runs
+    return true;
+  }
   p->loops.push_back(s);
   s->blocks.push_back(parse_block(p, {"NEXT"}));
   p->loops.pop_back();
@@ -373,7 +377,9 @@ static bool parse_exit(Parser *p, Block *out, const Token &start) {
   }
   s->name = t.text;
   p->at++;
-  if (s->name == "FOR" || s->name == "DO") {
+  if (s->name == "FOR" && p->program->line_numbered) {
+    s->flag = 1;  // leaves the innermost loop running at the time
+  } else if (s->name == "FOR" || s->name == "DO") {
     for (auto it = p->loops.rbegin(); it != p->loops.rend(); ++it) {
       if (((*it)->kind == ST_FOR) == (s->name == "FOR") && (*it)->kind != ST_WHILE) {
         s->loop = *it;
@@ -509,7 +515,11 @@ bool parse_program(const SourceFile &file, Program *program, Diagnostics *d) {
   program->bodies.push_back(main_body);
   p->body = main_body;
   prescan_procedures(p);
+  // a program with line numbers is an old one, whose NEXT finds its FOR at run time
+  for (const Token &t : p->tokens)
+    if (t.line_start && t.kind == TOK_NUMBER) program->line_numbered = true;
   main_body->body = parse_block(p, {});
+  if (program->line_numbered) match_for_loops(p, main_body);
   for (const auto &[name, proc] : program->procedures) {
     if (!proc->defined) diag_error(d, proc->pos, std::string(proc->is_function ? "FUNCTION " : "SUB ") + name + " is declared but not defined");
   }

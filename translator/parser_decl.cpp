@@ -212,6 +212,7 @@ static SavedScope enter_scope(Parser *p, Procedure *proc) {
 }
 
 static void leave_scope(Parser *p, const SavedScope &saved) {
+  if (p->program->line_numbered) match_for_loops(p, p->body);
   p->body = saved.body;
   p->locals = saved.locals;
   p->local_arrays = saved.local_arrays;

@@ -80,6 +80,8 @@ Block parse_block(Parser *p, const std::set<std::string> &stop);
 void prescan_procedures(Parser *p);
 void parse_procedure(Parser *p, Block *out, bool is_function);
 void parse_def_fn(Parser *p, Block *out);
+bool parse_next(Parser *p, Block *out, const Token &start);
+void match_for_loops(Parser *p, ProcBody *body);  // "FOR without NEXT" and each FOR's exit
 
 // Builtin functions and runtime statements: name, arguments and the C++ template.
 struct Builtin {

@@ -365,6 +365,7 @@ bool parse_statement(Parser *p, Block *out) {
   static const char *const control[] = {"IF", "FOR", "WHILE", "DO", "SELECT", "EXIT", "GOTO", "GOSUB", "RETURN", "RESUME", "ON"};
   for (const char *c : control)
     if (word == c) return parse_control_statement(p, out, start, word);
+  if (word == "NEXT" && p->program->line_numbered) return parse_next(p, out, start);
   static const char *const closers[][2] = {{"NEXT", "NEXT without FOR"}, {"WEND", "WEND without WHILE"}, {"LOOP", "LOOP without DO"},
                                            {"ELSE", "ELSE without IF"}, {"ELSEIF", "ELSEIF without IF"}, {"CASE", "CASE without SELECT CASE"}};
   for (const auto &c : closers) {

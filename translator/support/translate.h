@@ -187,6 +187,41 @@ template <class T> inline T basic_exp(T v) {
 // FOR: whether the loop goes on with this value.
 template <class T> inline bool basic_for_continue(T v, T end, T step) { return step >= 0 ? v <= end : v >= end; }
 
+// FOR records of line-numbered programs, whose NEXT finds its loop at run time. The
+// limit and step keep the loop variable's type exactly (a long double holds them all).
+struct BasicForRecord {
+  void *var;
+  long double end, step;
+  int32_t id;                          // the FOR statement, for the jump back
+  bool (*advance)(BasicForRecord *r);  // steps the variable: true while the loop goes on
+};
+template <class T> bool basic_for_advance(BasicForRecord *r) {
+  T &v = *static_cast<T *>(r->var);
+  const T step = T(r->step);
+  if constexpr (std::is_floating_point_v<T>) v = basic_real<T>(T(v + step));
+  else v = basic_add<T>(v, step);
+  return basic_for_continue(v, T(r->end), step);
+}
+// Drops the record of var and those above it; pushes a new one when the loop runs.
+void basic_for_start(void *var, long double end, long double step, int32_t id, bool runs, bool (*advance)(BasicForRecord *));
+template <class T> bool basic_for_begin(T &v, T end, T step, int32_t id) {
+  const bool runs = basic_for_continue(v, end, step);
+  basic_for_start(&v, end, step, id, runs, &basic_for_advance<T>);
+  return runs;
+}
+// NEXT v (null: the innermost loop): the FOR to go back to, or 0 when the loop is done
+// or there is none (error 1).
+int32_t basic_for_next(void *var);
+// EXIT FOR: drops the innermost loop and gives its FOR, or 0 with error 1.
+int32_t basic_for_exit();
+// A GOSUB or a procedure call starts a level whose NEXT sees only its own loops;
+// leaving it drops the loops it left open.
+struct BasicForLevel {
+  int32_t depth, floor;
+};
+BasicForLevel basic_for_enter();
+void basic_for_leave(BasicForLevel level);
+
 // ---- Number text --------------------------------------------------------------------
 template <class T>
 inline RtString *basic_str(T v) {
