@@ -83,12 +83,13 @@ static bool fatal_box(int32_t code, const char **text, char *caption, size_t cap
   return true;
 }
 
-// A console program has no window for a box: its caption and text go to standard
-// error, and the answer is the one a user closing the box gives (No where there is a
-// No), so an unhandled error ends a run that nobody is there to answer. Such a run
-// ends with exit code 1: a script must not take it for a success.
+// A console run that an error box ended exits with code 1: a script must not take it
+// for a success.
 static int32_t unanswered_exit_code() { return rt_console_program() ? 1 : 0; }
 
+// A console program has no window for a box: its caption and text go to standard
+// error, and the answer is the one a user closing the box gives (No where there is a
+// No), so an unhandled error ends a run that nobody is there to answer.
 static int show_box(const char *text, const char *caption, unsigned flags) {
   if (!rt_console_program()) return plat_message_box(text, caption, flags);
   bool yes_no = (flags & PLAT_MB_YESNO) != 0;
