@@ -89,12 +89,19 @@ static std::string builtin(Gen *g, const Expr *e) {
   }
   const Builtin *b = find_builtin(e->text);
   std::string cpp = b ? b->cpp : "";
+  std::string out = gen_template(g, cpp, e->args);
+  if (e->ty == Ty::Str) return out;
+  return std::string(ty_cpp(e->ty)) + "(" + out + ")";
+}
+
+// A runtime call written as a template: $1, $2 ... the arguments (0 when left out),
+// $m the mask of those given, $g1, $g2 ... whether each was given.
+std::string gen_template(Gen *g, const std::string &cpp, const std::vector<Expr *> &exprs) {
   std::vector<std::string> args;
   int mask = 0;
-  for (size_t i = 0; i < e->args.size(); i++) {
-    const Expr *a = e->args[i];
-    args.push_back(a ? gen_expr(g, a) : "0");
-    if (a) mask |= 1 << i;
+  for (size_t i = 0; i < exprs.size(); i++) {
+    args.push_back(exprs[i] ? gen_expr(g, exprs[i]) : "0");
+    if (exprs[i]) mask |= 1 << i;
   }
   std::string out;
   for (size_t i = 0; i < cpp.size(); i++) {
@@ -108,7 +115,7 @@ static std::string builtin(Gen *g, const Expr *e) {
       i++;
     } else if (k == 'g') {
       size_t n = size_t(cpp[i + 2] - '1');
-      out += n < e->args.size() && e->args[n] ? "true" : "false";
+      out += n < exprs.size() && exprs[n] ? "true" : "false";
       i += 2;
     } else {
       size_t n = size_t(k - '1');
@@ -116,8 +123,7 @@ static std::string builtin(Gen *g, const Expr *e) {
       i++;
     }
   }
-  if (e->ty == Ty::Str) return out;
-  return std::string(ty_cpp(e->ty)) + "(" + out + ")";
+  return out;
 }
 
 static bool is_lvalue(const Expr *e) {

@@ -25,6 +25,7 @@ struct Gen {
 
 std::string gen_expr(Gen *g, const Expr *e);
 std::string gen_var(Gen *g, const Variable *v);
+std::string gen_template(Gen *g, const std::string &cpp, const std::vector<Expr *> &exprs);
 std::string gen_convert(const std::string &code, Ty from, Ty to);
 std::string gen_string_literal(const std::string &bytes);
 std::string gen_label(const std::string &label);

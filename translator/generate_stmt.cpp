@@ -289,34 +289,7 @@ static void gen_on_goto(Gen *g, const Stmt *s) {
 
 static void gen_runtime(Gen *g, const Stmt *s) {
   begin(g);
-  std::vector<std::string> args;
-  int mask = 0;
-  for (size_t i = 0; i < s->exprs.size(); i++) {
-    args.push_back(s->exprs[i] ? gen_expr(g, s->exprs[i]) : "0");
-    if (s->exprs[i]) mask |= 1 << i;
-  }
-  const std::string &cpp = s->name;
-  std::string out;
-  for (size_t i = 0; i < cpp.size(); i++) {
-    if (cpp[i] != '$') {
-      out += cpp[i];
-      continue;
-    }
-    char k = cpp[i + 1];
-    if (k == 'm') {
-      out += std::to_string(mask);
-      i++;
-    } else if (k == 'g') {
-      size_t n = size_t(cpp[i + 2] - '1');
-      out += n < s->exprs.size() && s->exprs[n] ? "true" : "false";
-      i += 2;
-    } else {
-      size_t n = size_t(k - '1');
-      out += n < args.size() ? args[n] : "0";
-      i++;
-    }
-  }
-  stmt(g, s, out);
+  stmt(g, s, gen_template(g, s->name, s->exprs));
 }
 
 static std::string element_size(Gen *g, const Variable *v) {

@@ -2,8 +2,6 @@
 // look only above the floor that the latest GOSUB or procedure call set.
 #include "translator/support/translate.h"
 
-#include <cstdlib>
-
 static BasicForRecord *records = nullptr;
 static int32_t capacity = 0;
 static int32_t depth = 0;
@@ -20,16 +18,8 @@ void basic_for_start(void *var, long double end, long double step, int32_t id, b
   int32_t old = find(var);
   if (old >= 0) depth = old;  // a FOR of a running loop's variable starts it afresh
   if (!runs) return;
-  if (depth == capacity) {
-    int32_t grown_capacity = capacity ? capacity * 2 : 256;
-    void *grown = grown_capacity > capacity ? realloc(records, size_t(grown_capacity) * sizeof(BasicForRecord)) : nullptr;
-    if (!grown) {
-      err_raise(256);  // fatal: the stack cannot grow
-      return;
-    }
-    records = static_cast<BasicForRecord *>(grown);
-    capacity = grown_capacity;
-  }
+  if (depth == capacity && !basic_stack_grow(&records, &capacity, 256))
+    return;
   records[depth++] = BasicForRecord{var, end, step, id, advance};
 }
 

@@ -2,8 +2,6 @@
 // the FOR level of its GOSUB, so that RETURN drops the loops the subroutine left open.
 #include "translator/support/translate.h"
 
-#include <cstdlib>
-
 struct ReturnPoint {
   int32_t site;
   BasicForLevel loops;
@@ -14,16 +12,8 @@ static int32_t return_capacity = 0;
 static int32_t return_depth = 0;
 
 void basic_gosub_push(int32_t site) {
-  if (return_depth == return_capacity) {
-    int32_t capacity = return_capacity ? return_capacity * 2 : 16384;
-    void *grown = capacity > return_capacity ? realloc(return_points, size_t(capacity) * sizeof(ReturnPoint)) : nullptr;
-    if (!grown) {
-      err_raise(256);  // fatal: the stack cannot grow
-      return;
-    }
-    return_points = static_cast<ReturnPoint *>(grown);
-    return_capacity = capacity;
-  }
+  if (return_depth == return_capacity && !basic_stack_grow(&return_points, &return_capacity, 16384))
+    return;
   return_points[return_depth++] = ReturnPoint{site, basic_for_enter()};
 }
 

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <type_traits>
 
@@ -44,6 +45,20 @@ inline void basic_print_end() {
 
 // The GOSUB return stack: return points are small integers, one per GOSUB site.
 void basic_gosub_push(int32_t site);
+// Doubles a stack's block (first_capacity entries the first time); false after the
+// fatal error 256 when it cannot grow.
+template <typename T>
+bool basic_stack_grow(T **block, int32_t *capacity, int32_t first_capacity) {
+  int32_t grown_capacity = *capacity ? *capacity * 2 : first_capacity;
+  void *grown = grown_capacity > *capacity ? realloc(*block, size_t(grown_capacity) * sizeof(T)) : nullptr;
+  if (!grown) {
+    err_raise(256);
+    return false;
+  }
+  *block = static_cast<T *>(grown);
+  *capacity = grown_capacity;
+  return true;
+}
 // The site to return to, or 0 with error 3 when the stack is empty.
 int32_t basic_gosub_pop();
 
