@@ -1,22 +1,13 @@
 // Reading a whole file into memory, over POSIX files.
 #include "platform/file_read.h"
 
+#include "platform/file_names.h"
+
 #include <fcntl.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-// BASIC programs write DOS paths; here the separator is '/'. A NUL inside the name
-// would silently cut it, so such a name opens nothing.
-static char *posix_name(const uint8_t *name, int32_t length) {
-  if (length <= 0 || memchr(name, 0, size_t(length))) return nullptr;
-  char *path = static_cast<char *>(malloc(size_t(length) + 1));
-  if (!path) return nullptr;
-  for (int32_t i = 0; i < length; i++) path[i] = name[i] == '\\' ? '/' : char(name[i]);
-  path[length] = 0;
-  return path;
-}
 
 static bool read_all(int fd, uint8_t *buffer, size_t size) {
   size_t done = 0;
@@ -29,7 +20,7 @@ static bool read_all(int fd, uint8_t *buffer, size_t size) {
 }
 
 bool plat_read_whole_file(const uint8_t *name, int32_t length, uint8_t **data, size_t *size) {
-  char *path = posix_name(name, length);
+  char *path = plat_file_name(name, length);
   if (!path) return false;
   int fd = open(path, O_RDONLY);
   free(path);
