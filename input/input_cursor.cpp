@@ -2,6 +2,7 @@
 // foreground colour; one pixel wide and blinking for loaded fonts and 32-bit images.
 #include "core/core.h"
 #include "input/input_private.h"
+#include "graphics/graphics.h"
 #include "screen/screen.h"
 
 static void xor_block(ImageSurface *image, int32_t x0, int32_t y0, int32_t width, int32_t height) {
@@ -13,7 +14,7 @@ static void xor_block(ImageSurface *image, int32_t x0, int32_t y0, int32_t width
       if (x < 0 || x >= image->width) continue;
       size_t at = size_t(y) * image->width + size_t(x);
       uint32_t pixel = image->bytes_per_pixel == 4 ? reinterpret_cast<uint32_t *>(image->pixels)[at] : image->pixels[at];
-      scr_put_pixel(image, x, y, pixel ^ image->fore_colour);
+      gfx_put_pixel(image, x, y, pixel ^ image->fore_colour);
     }
   }
   image->blend_off = blend;

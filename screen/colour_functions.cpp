@@ -196,20 +196,3 @@ uint32_t gfx_blend_pixel(uint32_t s, uint32_t d) {
   uint32_t b = plane[(s & 255) * 256 + (d & 255)];
   return uint32_t(alpha_table[d_alpha * 256 + a]) << 24 | r << 16 | g << 8 | b;
 }
-
-void scr_put_pixel(ImageSurface *image, int32_t x, int32_t y, uint32_t colour) {
-  if (x < 0 || y < 0 || x >= image->width || y >= image->height || image->is_text) return;
-  size_t at = size_t(y) * image->width + size_t(x);
-  if (image->bytes_per_pixel == 1) {
-    image->pixels[at] = uint8_t(colour & image->colour_mask);
-    return;
-  }
-  uint32_t *p = reinterpret_cast<uint32_t *>(image->pixels) + at;
-  *p = image->blend_off ? colour : gfx_blend_pixel(colour, *p);
-}
-
-void scr_put_pixel_clipped(ImageSurface *image, int32_t x, int32_t y, uint32_t colour) {
-  const GraphicsState &g = image->gfx;
-  if (x < g.view_x1 || x > g.view_x2 || y < g.view_y1 || y > g.view_y2) return;
-  scr_put_pixel(image, x, y, colour);
-}

@@ -2,6 +2,7 @@
 // and the pixel width of a text.
 #include "screen/screen_private.h"
 #include "errors/errors.h"
+#include "graphics/graphics.h"
 #include "strings/strings.h"
 
 static void release_if_temporary(RtString *s) {
@@ -40,22 +41,7 @@ void font_draw_glyph(int32_t code) {
   }
   int32_t fw = font_widths[image->font];
   int32_t x0 = fw ? col * fw : col;
-  draw_cell(image, code, x0, row * font_heights[image->font], scr_put_pixel);
-}
-
-// The WINDOW / viewport mapping of a logical point to a pixel.
-static void map_point(const ImageSurface *image, float x, float y, int32_t *px, int32_t *py) {
-  const GraphicsState &g = image->gfx;
-  if (g.coord_mode == 2) {
-    *px = int32_t(scr_nearest(g.scale_x * x + g.offset_x)) + g.view_origin_x;
-    *py = int32_t(scr_nearest(g.scale_y * y + g.offset_y)) + g.view_origin_y;
-  } else if (g.coord_mode == 1) {
-    *px = int32_t(scr_nearest(x)) + g.view_origin_x;
-    *py = int32_t(scr_nearest(y)) + g.view_origin_y;
-  } else {
-    *px = int32_t(scr_nearest(x));
-    *py = int32_t(scr_nearest(y));
-  }
+  draw_cell(image, code, x0, row * font_heights[image->font], gfx_put_pixel);
 }
 
 // Double-width fonts (9, 15 and 17, those of 40-column text) advance 16 pixels a
@@ -80,10 +66,10 @@ void font_print_string(float x, float y, RtString *text, int32_t image, int32_t 
     target->gfx.gfx_y = y;
   }
   int32_t px, py;
-  map_point(target, x, y, &px, &py);
+  gfx_map_point(target, x, y, false, &px, &py);
   int32_t advance = cell_advance(target);
   for (int32_t i = 0; i < text->length; i++, px += advance)
-    draw_cell(target, text->bytes[i], px, py, scr_put_pixel_clipped);
+    draw_cell(target, text->bytes[i], px, py, gfx_put_pixel_clipped);
   release_if_temporary(text);
 }
 

@@ -2,6 +2,7 @@
 // that scrolling and CLS share.
 #include "screen/print_private.h"
 #include "errors/errors.h"
+#include "graphics/graphics.h"
 
 #include <cstring>
 
@@ -24,21 +25,10 @@ void scr_clear_cell_rows(ImageSurface *image, int32_t first, int32_t last, uint8
 }
 
 void scr_fill_pixels(ImageSurface *image, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour) {
-  if (x1 < 0) x1 = 0;
-  if (y1 < 0) y1 = 0;
-  if (x2 >= image->width) x2 = image->width - 1;
-  if (y2 >= image->height) y2 = image->height - 1;
-  if (x1 > x2 || y1 > y2) return;
-  size_t count = size_t(x2 - x1 + 1);
-  for (int32_t y = y1; y <= y2; y++) {
-    size_t at = size_t(y) * image->width + size_t(x1);
-    if (image->bytes_per_pixel == 1) {
-      memset(image->pixels + at, uint8_t(colour & image->colour_mask), count);
-    } else {
-      uint32_t *p = reinterpret_cast<uint32_t *>(image->pixels) + at;
-      for (size_t i = 0; i < count; i++) p[i] = colour;
-    }
-  }
+  uint8_t blend_off = image->blend_off;
+  image->blend_off = 1;  // CLS and scrolling replace pixels, even on a blending image
+  gfx_fill_rect(image, x1, y1, x2, y2, colour);
+  image->blend_off = blend_off;
 }
 
 void scr_fill_text_rows(ImageSurface *image, int32_t first, int32_t last, uint32_t colour) {

@@ -206,11 +206,7 @@ uint32_t scr_back_colour_of(int32_t image, int32_t passed);
 // whose blend_off is 0.
 uint32_t gfx_blend_pixel(uint32_t s, uint32_t d);
 
-// Pixel writes into an image at absolute pixels: palette images store the colour
-// masked by colour_mask; 32-bit images store or blend. The plain form writes only
-// inside the image, the clipped form only inside the graphics viewport.
-void scr_put_pixel(ImageSurface *image, int32_t x, int32_t y, uint32_t colour);
-void scr_put_pixel_clipped(ImageSurface *image, int32_t x, int32_t y, uint32_t colour);
+// The pixel writes, fills and the coordinate mapping are in graphics/graphics.h.
 
 // ==== Fonts and glyph drawing =======================================================
 

@@ -2,6 +2,7 @@
 // PALETTE USING, colour composition, transparency and the blending rule.
 #include "errors/errors.h"
 #include "fixture.h"
+#include "graphics/graphics.h"
 #include "screen/screen.h"
 
 #include <gtest/gtest.h>
@@ -266,11 +267,11 @@ TEST(Blending, RuleForAlphaSourceDestination) {
   ImageSurface *image = scr_image_at(-h);
   uint32_t *p = reinterpret_cast<uint32_t *>(image->pixels);
   p[0] = 0xFF0000FF;
-  scr_put_pixel(image, 0, 0, 0x80FF0000);
+  gfx_put_pixel(image, 0, 0, 0x80FF0000);
   EXPECT_EQ(p[0], 0xFF7F007Fu);
   gfx_blend_off(h, 1);
   EXPECT_EQ(gfx_blend_state(h, 1), 0);
-  scr_put_pixel(image, 0, 0, 0x80FF0000);
+  gfx_put_pixel(image, 0, 0, 0x80FF0000);
   EXPECT_EQ(p[0], 0x80FF0000u);
   gfx_blend_on(h, 1);
   EXPECT_EQ(gfx_blend_state(h, 1), -1);

@@ -40,9 +40,18 @@ for src in "$root"/translator/*.cpp; do
   translator_objects+=("$obj")
 done
 
+# The graphics primitives over stand-in pages for draw_fuzz and put_fuzz.
+graphics_objects=()
+for src in "$root"/graphics/*.cpp "$root"/tests/fuzz/graphics_fuzz_support.cpp; do
+  obj="$out/obj/graphics_$(basename "$src" .cpp).o"
+  "$cxx" "${common[@]}" "${sanitize[@]}" -fsanitize=fuzzer-no-link -c "$src" -o "$obj"
+  graphics_objects+=("$obj")
+done
+
 for target in "$root"/tests/fuzz/*_fuzz.cpp; do
   name=$(basename "$target" .cpp)
   if [ "$name" = translator_fuzz ]; then linked=("${translator_objects[@]}"); else linked=("${objects[@]}"); fi
+  if [ "$name" = draw_fuzz ] || [ "$name" = put_fuzz ]; then linked+=("${graphics_objects[@]}"); fi
   "$cxx" "${common[@]}" "${sanitize[@]}" -fsanitize=fuzzer "$target" "${linked[@]}" \
     -o "$out/$name"
   mkdir -p "$out/corpus/$name"

@@ -1,7 +1,8 @@
 // The builtin functions and runtime statements the translator knows: their arguments
 // and the runtime calls they become. Argument kinds: n 32-bit integer, w 16-bit
 // integer, q 64-bit integer, d double, x any number as it is, f any number (the
-// result follows it, at least SINGLE), s string, c a character code or a string.
+// result follows it, at least SINGLE), s string, c a character code or a string,
+// a a number or a string as it is.
 #include "translator/parser_private.h"
 
 #include <cstring>
@@ -62,6 +63,9 @@ static const Builtin functions[] = {
     {"CVL", Ty::I32, "s", 1, "rtstr_cv_i32($1)"},
     {"CVS", Ty::Sng, "s", 1, "rtstr_cv_single($1)"},
     {"CVD", Ty::Dbl, "s", 1, "rtstr_cv_double($1)"},
+    // Graphics
+    {"POINT", Ty::Dbl, "dd", 1, "gfx_point(float($1), float($2), $g2)"},
+    {"VARPTR$", Ty::Str, "a", 1, "basic_varptr_text($1)"},
     {"LBOUND", Ty::I32, "", 1, ""},  // arrays: the parser builds these two
     {"UBOUND", Ty::I32, "", 1, ""},
 };

@@ -125,6 +125,7 @@ static Expr *builtin_call(Parser *p, const Builtin *b, Pos pos) {
       case 'q': a = convert_to(p, need_number(p, a), Ty::I64); break;
       case 'd': a = convert_to(p, need_number(p, a), Ty::Dbl); break;
       case 'x': case 'f': need_number(p, a); break;
+      case 'a': if (a->ty == Ty::Udt) error_at(p, a->pos, name + ": argument " + std::to_string(i + 1) + " must be a number or a string"); break;
       case 's': if (a->ty != Ty::Str) error_at(p, a->pos, name + ": argument " + std::to_string(i + 1) + " must be a string"); break;
       case 'c':
         if (a->ty == Ty::Str) {

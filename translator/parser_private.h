@@ -83,6 +83,10 @@ void parse_def_fn(Parser *p, Block *out);
 bool parse_next(Parser *p, Block *out, const Token &start);
 void match_for_loops(Parser *p, ProcBody *body);  // "FOR without NEXT" and each FOR's exit
 
+// Graphics statements (parse_graphics.cpp).
+bool is_graphics_statement(Parser *p, const std::string &word);
+bool parse_graphics_statement(Parser *p, Block *out, const Token &start, const std::string &word);
+
 // Builtin functions and runtime statements: name, arguments and the C++ template.
 struct Builtin {
   const char *name;

@@ -6,6 +6,7 @@
 #include "errors/errors.h"
 #include "input/input.h"
 #include "screen/screen.h"
+#include "graphics/graphics.h"
 #include "strings/strings.h"
 
 #include <cmath>
@@ -361,3 +362,6 @@ void basic_on_timer(double seconds, int64_t id, RtTrapHandler handler);
 void basic_trap_switch(bool key, int32_t n, int32_t state);  // 0 off, 1 on, 2 stop
 int32_t basic_on_index(int32_t n);  // ON n GOTO: error 5 outside 0..255
 [[noreturn]] void basic_system();
+
+#include "translator/support/graphics_arrays.h"  // GET and PUT with arrays
+#include "translator/support/draw_references.h"  // VARPTR$ for DRAW
