@@ -76,7 +76,9 @@ TEST(Viewport, OriginAndSkippedPoints) {
     if (c.view_passed) gfx_view(100, 100, 199, 199, 0, 0, c.view_passed);
     gfx_pset(c.x, c.y, 9, 2);
     EXPECT_EQ(count_pixels(image, 9), c.px < 0 ? 0 : 1) << c.x << "," << c.y << " view " << c.view_passed;
-    if (c.px >= 0) EXPECT_EQ(pixel(c.px, c.py), 9u);
+    if (c.px >= 0) {
+      EXPECT_EQ(pixel(c.px, c.py), 9u);
+    }
   }
 }
 

@@ -15,9 +15,11 @@ inline uint32_t take_error() {
   return code;
 }
 
-// The runtime's tables and the screen in `mode`; the page that is drawn on.
+// The runtime's tables and a fresh screen in `mode` (through text mode, since SCREEN
+// with the current mode changes nothing); the page that is drawn on.
 inline ImageSurface *screen_in_mode(int32_t mode) {
   rt_test_init();
+  scr_screen(0, 0, 0, 0, 0, 1);
   scr_screen(mode, 0, 0, 0, 0, 1);
   return dest_image;
 }

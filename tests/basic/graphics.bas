@@ -64,6 +64,8 @@ PSET (1, 1), 13
 check "WINDOW's y goes up", POINT(0), 639
 check "the top row", POINT(1), 0
 WINDOW SCREEN (0, 0)-(1, 1)
+check "the cursor keeps its pixel", POINT(1), 0
+PSET (1, 1), 13
 check "WINDOW SCREEN's y goes down", POINT(1), 479
 WINDOW
 caught = 0: CIRCLE (10, 10), 5, 1, 7

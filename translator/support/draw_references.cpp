@@ -18,8 +18,9 @@ static RtString *kept_copy(const void *bytes, int32_t size) {
 }
 
 static RtString *reference(uint8_t type, int32_t offset) {
-  uint8_t text[3] = {type, uint8_t(offset), uint8_t(offset >> 8)};
-  return rtstr_from_bytes(text, 3);
+  RtString *text = rtstr_new(3, true);
+  text->bytes[0] = type, text->bytes[1] = uint8_t(offset), text->bytes[2] = uint8_t(offset >> 8);
+  return text;
 }
 
 RtString *basic_varptr_bytes(uint8_t type, const void *value, int32_t size) {
