@@ -46,12 +46,20 @@ for src in "$root"/graphics/*.cpp "$root"/tests/fuzz/graphics_fuzz_support.cpp; 
   obj="$out/obj/graphics_$(basename "$src" .cpp).o"
   "$cxx" "${common[@]}" "${sanitize[@]}" -fsanitize=fuzzer-no-link -c "$src" -o "$obj"
   graphics_objects+=("$obj")
+# The file statements and the system calls under them for file_input_fuzz.
+file_objects=()
+for src in "$root"/files/*.cpp platform/file_io.cpp platform/file_names.cpp net/net_standin.cpp; do
+  src=${src#"$root"/}
+  obj="$out/obj/$(echo "$src" | tr / _).o"
+  "$cxx" "${common[@]}" "${sanitize[@]}" -fsanitize=fuzzer-no-link -c "$root/$src" -o "$obj"
+  file_objects+=("$obj")
 done
 
 for target in "$root"/tests/fuzz/*_fuzz.cpp; do
   name=$(basename "$target" .cpp)
   if [ "$name" = translator_fuzz ]; then linked=("${translator_objects[@]}"); else linked=("${objects[@]}"); fi
   if [ "$name" = draw_fuzz ] || [ "$name" = put_fuzz ]; then linked+=("${graphics_objects[@]}"); fi
+  [ "$name" = file_input_fuzz ] && linked+=("${file_objects[@]}")
   "$cxx" "${common[@]}" "${sanitize[@]}" -fsanitize=fuzzer "$target" "${linked[@]}" \
     -o "$out/$name"
   mkdir -p "$out/corpus/$name"
