@@ -24,9 +24,8 @@ int32_t file_image_plan(const uint8_t *header, int32_t header_length, int64_t fi
   if (header_length < IMAGE_HEADER_SIZE || header[0] != IMAGE_MARKER) return 54;
   int64_t length = word_at(header + 5);
   if (length == 0) {
-    // 0 stands for 65,536; a longer file is loaded whole.
-    length = file_size - IMAGE_HEADER_SIZE;
-    if (length <= 65535) length = 0;
+    // BSAVE writes 65,536 as 0: the rest of the file, when it holds more than 65,535.
+    length = file_size > IMAGE_HEADER_SIZE + 65535 ? file_size - IMAGE_HEADER_SIZE : 0;
   }
   int64_t destination = offset_given ? int64_t(segment_base) + (offset & 0xFFFF)
                                      : int64_t(word_at(header + 1)) * 16 + word_at(header + 3);

@@ -62,6 +62,11 @@ static const Builtin functions[] = {
     {"CVL", Ty::I32, "s", 1, "rtstr_cv_i32($1)"},
     {"CVS", Ty::Sng, "s", 1, "rtstr_cv_single($1)"},
     {"CVD", Ty::Dbl, "s", 1, "rtstr_cv_double($1)"},
+    // File-system tests and INPUT$; parse_input_chars builds both INPUT$ forms
+    {"_FILEEXISTS", Ty::I32, "s", 1, "file_exists($1)"},
+    {"_DIREXISTS", Ty::I32, "s", 1, "file_dir_exists($1)"},
+    {"INPUT$", Ty::Str, "n", 1, "file_input_keyboard($1)"},
+    {"INPUT$ #", Ty::Str, "nn", 2, "file_input_chars($1, $2)"},
     {"LBOUND", Ty::I32, "", 1, ""},  // arrays: the parser builds these two
     {"UBOUND", Ty::I32, "", 1, ""},
 };

@@ -94,3 +94,8 @@ struct Builtin {
 const Builtin *find_builtin(const std::string &name);
 const Builtin *find_runtime_statement(const std::string &name);
 bool is_later_statement(const std::string &name);
+
+// File-system commands, memory images and INPUT$ (parse_files_commands.cpp).
+bool is_files_command(const std::string &word);
+bool parse_files_command(Parser *p, Block *out, const Token &start, const std::string &word);
+Expr *parse_input_chars(Parser *p, Pos pos);

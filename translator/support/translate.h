@@ -4,6 +4,7 @@
 
 #include "core/core.h"
 #include "errors/errors.h"
+#include "files/files.h"
 #include "input/input.h"
 #include "screen/screen.h"
 #include "strings/strings.h"
