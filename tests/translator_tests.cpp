@@ -90,3 +90,28 @@ TEST(TranslatorDiagnostics, OldProgramsAndStructuredProgramsTranslate) {
   };
   for (const char *source : good) EXPECT_TRUE(diagnose(source).empty()) << source << diagnose(source)[0];
 }
+
+// File-system commands and INPUT$: the forms that become runtime calls, and bad ones.
+TEST(TranslatorDiagnostics, FileSystemCommandsAndInputChars) {
+  const struct {
+    const char *source;
+    const char *message;  // "" when the program translates
+  } cases[] = {
+      {"KILL \"*.TXT\": NAME \"a\" AS \"b\": FILES: FILES \"sub\\\"\n", ""},
+      {"BSAVE \"f\", -1, 65536: BLOAD \"f\": BLOAD \"f\", 5\n", ""},
+      {"CHDIR \"..\": MKDIR \"x\": RMDIR \"x\"\n", ""},
+      {"k$ = INPUT$(3) + INPUT$(2, #1) + INPUT$(1, f%)\n", ""},
+      {"IF _FILEEXISTS(\"f\") AND _DIREXISTS(\"d\") THEN PRINT\n", ""},
+      {"KILL 5\n", "t.bas:1:6: type mismatch: KILL needs a string"},
+      {"NAME \"a\", \"b\"\n", "t.bas:1:9: expected AS, found ','"},
+      {"BSAVE \"f\", 0\n", "t.bas:1:13: expected ',', found the end of the line"},
+      {"BLOAD 1\n", "t.bas:1:7: type mismatch: BLOAD needs a string"},
+      {"x$ = INPUT$(\"a\")\n", "t.bas:1:13: type mismatch: STRING where LONG is needed"},
+      {"x$ = INPUT$(1, #1, 2)\n", "t.bas:1:18: expected ')', found ','"},
+      {"FILES \"a\", \"b\"\n", "t.bas:1:10: expected the end of the statement, found ','"},
+  };
+  for (const auto &c : cases) {
+    std::vector<std::string> messages = diagnose(c.source);
+    EXPECT_EQ(messages.empty() ? "" : first_line(messages[0]), c.message) << c.source;
+  }
+}

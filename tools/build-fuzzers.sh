@@ -21,6 +21,7 @@ runtime=(
   strings/string_memory.cpp strings/string_create.cpp strings/string_assign.cpp
   strings/string_compact.cpp strings/conventional_memory.cpp strings/scratch_arena.cpp
   input/input_line.cpp input/input_fields.cpp
+  files/wildcard.cpp files/image_header.cpp
   errors/errors.cpp tests/fuzz/fuzz_support.cpp
 )
 

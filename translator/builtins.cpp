@@ -72,6 +72,11 @@ static const Builtin functions[] = {
     // Graphics
     {"POINT", Ty::Dbl, "dd", 1, "gfx_point(float($1), float($2), $g2)"},
     {"VARPTR$", Ty::Str, "a", 1, "basic_varptr_text($1)"},
+    // File-system tests and INPUT$; parse_input_chars builds both INPUT$ forms
+    {"_FILEEXISTS", Ty::I32, "s", 1, "file_exists($1)"},
+    {"_DIREXISTS", Ty::I32, "s", 1, "file_dir_exists($1)"},
+    {"INPUT$", Ty::Str, "n", 1, "file_input_keyboard($1)"},
+    {"INPUT$ #", Ty::Str, "nn", 2, "file_input_chars($1, $2)"},
     {"LBOUND", Ty::I32, "", 1, ""},  // arrays: the parser builds these two
     {"UBOUND", Ty::I32, "", 1, ""},
 };

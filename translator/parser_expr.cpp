@@ -249,6 +249,7 @@ static Expr *name_expr(Parser *p) {
   std::string name = t.text, base;
   suffix_type(name, &base);
   if (name == "LBOUND" || name == "UBOUND") return bound_call(p, name, t.pos);
+  if (name == "INPUT$") return parse_input_chars(p, t.pos);
   if (const Builtin *b = find_builtin(name)) return builtin_call(p, b, t.pos);
   if (is_later_statement(name) && is_op(p, "(")) {
     error_at(p, t.pos, name + ": not supported yet");

@@ -102,3 +102,8 @@ bool is_later_statement(const std::string &name);
 Stmt *call_template(Parser *p, Block *out, const Token &start, const std::string &cpp, std::vector<Expr *> args);
 // 1 a file statement parsed, -1 one that failed, 0 not a file statement.
 int parse_file_statement(Parser *p, Block *out, const Token &start, const std::string &word);
+
+// File-system commands, memory images and INPUT$ (parse_files_commands.cpp).
+bool is_files_command(const std::string &word);
+bool parse_files_command(Parser *p, Block *out, const Token &start, const std::string &word);
+Expr *parse_input_chars(Parser *p, Pos pos);

@@ -5,6 +5,7 @@
 #include "core/core.h"
 #include "errors/errors.h"
 #include "translator/support/file_statements.h"
+#include "files/files.h"
 #include "input/input.h"
 #include "screen/screen.h"
 #include "graphics/graphics.h"
