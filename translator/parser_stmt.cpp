@@ -332,6 +332,7 @@ static bool parse_simple(Parser *p, Block *out, const Token &start, const std::s
     out->push_back(new_stmt(p, ST_STOP, start));
     return true;
   }
+  if (int os = parse_os_statement(p, out, start, word)) return os > 0;
   if (const Builtin *b = find_runtime_statement(word)) return runtime_statement(p, out, start, b);
   if (is_later_statement(word)) {
     error_at(p, start.pos, word + ": not supported yet");

@@ -7,6 +7,7 @@
 #include "input/input.h"
 #include "screen/screen.h"
 #include "strings/strings.h"
+#include "translator/support/os_calls.h"
 
 #include <cmath>
 #include <cstdint>
