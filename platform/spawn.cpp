@@ -2,6 +2,7 @@
 #include "platform/spawn.h"
 
 #include <spawn.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/wait.h>
@@ -19,6 +20,7 @@ int plat_spawn(const char *program, char *const argv[], bool drop_start_folder) 
     if (!drop_start_folder || strncmp(*e, START_FOLDER_VARIABLE, sizeof START_FOLDER_VARIABLE - 1) != 0)
       env.push_back(*e);
   env.push_back(nullptr);
+  fflush(nullptr);  // what the program printed comes before what the child prints
   pid_t pid = 0;
   // glibc reports a failed exec here, so an unknown program is -1, not a child that exits 127.
   if (posix_spawnp(&pid, program, nullptr, nullptr, argv, env.data()) != 0) return -1;
@@ -48,6 +50,7 @@ bool plat_child_ended(int pid, int64_t *code) {
 }
 
 int64_t plat_system(const char *command) {
+  fflush(nullptr);
   int status = system(command);
   return status < 0 ? 1 : code_of(status);
 }
