@@ -6,6 +6,7 @@
 #include "fixture.h"
 #include "os/os.h"
 #include "os/os_private.h"
+#include "platform/msgbox.h"
 #include "screen/screen.h"
 #include "strings/strings.h"
 
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fstream>
 #include <string>
 #include <unistd.h>
@@ -148,6 +150,45 @@ TEST(Chain, DerivesProgramSourceAndFolder) {
     EXPECT_STREQ(n.source, c.source) << c.argument;
     os_chain_names_free(&n);
   }
+}
+
+static int chain_files_in(const std::string &folder) {
+  int n = 0;
+  DIR *dir = opendir(folder.c_str());
+  while (dirent *e = dir ? readdir(dir) : nullptr)
+    if (strncmp(e->d_name, "chain", 5) == 0 && strstr(e->d_name, ".tmp")) n++;
+  if (dir) closedir(dir);
+  return n;
+}
+
+TEST(Chain, NothingToStartIsError53AndLeavesNoFile) {
+  rt_test_init();
+  char pattern[] = "/tmp/rt-chain-none-XXXXXX";
+  std::string dir = mkdtemp(pattern);
+  ASSERT_EQ(chdir(dir.c_str()), 0);
+  os_run_program(str("rt-no-such-program"));
+  EXPECT_EQ(take_error(), 53);
+  os_chain(str("rt-no-such-program"));  // no program, no source to build it from
+  EXPECT_EQ(take_error(), 53);
+  EXPECT_EQ(chain_files_in(dir), 0);
+  EXPECT_EQ(chain_files_in(PROGRAM_DIR), 0);
+  rmdir(dir.c_str());
+}
+
+static std::string box_text, box_caption;
+static int capture_box(const char *text, const char *caption, unsigned) {
+  box_text = text, box_caption = caption;
+  return 1;
+}
+
+TEST(ShowValue, ShowsTheNumberAsStrDoesInABox) {
+  rt_test_init();
+  plat_message_box_set_hook(capture_box);
+  os_show_value(-2.5);
+  EXPECT_EQ(box_caption, "showvalue");
+  EXPECT_EQ(box_text, "-2.5");
+  os_show_value(42);
+  EXPECT_EQ(box_text, " 42");
 }
 
 // SCREEN 12 with two pages of known pixels, a changed palette entry, a moved cursor
