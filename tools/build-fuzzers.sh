@@ -40,10 +40,28 @@ for src in "$root"/translator/*.cpp; do
   translator_objects+=("$obj")
 done
 
+# The whole runtime for chain_file_fuzz, whose reader restores real screens.
+runtime_objects=()
+if [ -e "$root/tests/fuzz/chain_file_fuzz.cpp" ]; then
+  for dir in core strings screen input display errors graphics files os net print memblocks mouse x86 platform; do
+    for src in "$root/$dir"/*.cpp; do
+      [ -e "$src" ] || continue
+      obj="$out/obj/rt_${dir}_$(basename "$src" .cpp).o"
+      "$cxx" "${common[@]}" "${sanitize[@]}" -fsanitize=fuzzer-no-link -c "$src" -o "$obj"
+      runtime_objects+=("$obj")
+    done
+  done
+fi
+
 for target in "$root"/tests/fuzz/*_fuzz.cpp; do
   name=$(basename "$target" .cpp)
-  if [ "$name" = translator_fuzz ]; then linked=("${translator_objects[@]}"); else linked=("${objects[@]}"); fi
-  "$cxx" "${common[@]}" "${sanitize[@]}" -fsanitize=fuzzer "$target" "${linked[@]}" \
+  libs=()
+  case $name in
+    translator_fuzz) linked=("${translator_objects[@]}") ;;
+    chain_file_fuzz) linked=("${runtime_objects[@]}"); libs=(-lglut -lGL -lX11 -lXtst -lpthread) ;;
+    *) linked=("${objects[@]}") ;;
+  esac
+  "$cxx" "${common[@]}" "${sanitize[@]}" -fsanitize=fuzzer "$target" "${linked[@]}" "${libs[@]}" \
     -o "$out/$name"
   mkdir -p "$out/corpus/$name"
   echo "built $out/$name"
