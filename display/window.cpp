@@ -12,6 +12,7 @@
 void disp_redisplay_timer(int) {
   glutPostRedisplay();
   kbd_poll_extra_keys();
+  disp_apply_window_visibility();
   glutTimerFunc(8, disp_redisplay_timer, 0);
 }
 

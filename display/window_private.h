@@ -11,3 +11,6 @@ void disp_window_hook_x11();
 // presenter swaps buffers then.
 bool disp_copy_to_window(int x, int y, int width, int height);
 bool disp_can_copy_to_window();
+
+// Hides or shows the window as window_hidden says (the redisplay timer's tick).
+void disp_apply_window_visibility();

@@ -113,5 +113,27 @@ TEST(TranslatorDiagnostics, FileSystemCommandsAndInputChars) {
   for (const auto &c : cases) {
     std::vector<std::string> messages = diagnose(c.source);
     EXPECT_EQ(messages.empty() ? "" : first_line(messages[0]), c.message) << c.source;
+TEST(TranslatorDiagnostics, OperatingSystemStatements) {
+  const char *good =
+      "ENVIRON \"A=1\": PRINT ENVIRON$(\"A\"); ENVIRON$(1); ENVIRON$(2.5); COMMAND$; _OS$\n"
+      "SHELL: SHELL \"ls\": SHELL _HIDE \"ls\": SHELL _DONTWAIT \"ls\": SHELL _HIDE _DONTWAIT \"ls\"\n"
+      "SHELL _DONTWAIT: x& = SHELL(\"ls\") + _SHELLHIDE(\"ls\")\n"
+      "_CLIPBOARD$ = \"t\": PRINT _CLIPBOARD$: _CONSOLE ON: _CONSOLE OFF: _CONSOLETITLE \"t\"\n"
+      "_SCREENHIDE: _SCREENSHOW: i& = _SCREENIMAGE: j& = _SCREENIMAGE(0, 0, 9, 9)\n"
+      "_SCREENCLICK 1, 2: _SCREENPRINT \"a\": RUN \"other\": CHAIN \"next\"\n";
+  std::vector<std::string> messages = diagnose(good);
+  EXPECT_TRUE(messages.empty()) << messages[0];
+  const struct {
+    const char *source, *message;
+  } bad[] = {
+      {"RUN\n", "t.bas:1:1: RUN: only RUN of another program (RUN file$) is supported"},
+      {"SHELL _HIDE\n", "t.bas:1:1: SHELL _HIDE needs a command"},
+      {"_CONSOLE 1\n", "t.bas:1:10: expected ON or OFF"},
+      {"CHAIN 5\n", "t.bas:1:7: type mismatch: CHAIN needs a string"},
+  };
+  for (const auto &c : bad) {
+    messages = diagnose(c.source);
+    ASSERT_FALSE(messages.empty()) << c.source;
+    EXPECT_EQ(first_line(messages[0]), c.message) << c.source;
   }
 }

@@ -21,7 +21,6 @@ runtime=(
   strings/string_memory.cpp strings/string_create.cpp strings/string_assign.cpp
   strings/string_compact.cpp strings/conventional_memory.cpp strings/scratch_arena.cpp
   input/input_line.cpp input/input_fields.cpp
-  files/wildcard.cpp files/image_header.cpp
   errors/errors.cpp tests/fuzz/fuzz_support.cpp
 )
 
@@ -47,6 +46,8 @@ for src in "$root"/graphics/*.cpp "$root"/tests/fuzz/graphics_fuzz_support.cpp; 
   obj="$out/obj/graphics_$(basename "$src" .cpp).o"
   "$cxx" "${common[@]}" "${sanitize[@]}" -fsanitize=fuzzer-no-link -c "$src" -o "$obj"
   graphics_objects+=("$obj")
+done
+
 # The file statements and the system calls under them for file_input_fuzz.
 file_objects=()
 for src in "$root"/files/*.cpp platform/file_io.cpp platform/file_names.cpp net/net_standin.cpp; do
@@ -56,12 +57,30 @@ for src in "$root"/files/*.cpp platform/file_io.cpp platform/file_names.cpp net/
   file_objects+=("$obj")
 done
 
+# The whole runtime for chain_file_fuzz, whose reader restores real screens.
+runtime_objects=()
+if [ -e "$root/tests/fuzz/chain_file_fuzz.cpp" ]; then
+  for dir in core strings screen input display errors graphics files os net print memblocks mouse x86 platform; do
+    for src in "$root/$dir"/*.cpp; do
+      [ -e "$src" ] || continue
+      obj="$out/obj/rt_${dir}_$(basename "$src" .cpp).o"
+      "$cxx" "${common[@]}" "${sanitize[@]}" -fsanitize=fuzzer-no-link -c "$src" -o "$obj"
+      runtime_objects+=("$obj")
+    done
+  done
+fi
+
 for target in "$root"/tests/fuzz/*_fuzz.cpp; do
   name=$(basename "$target" .cpp)
-  if [ "$name" = translator_fuzz ]; then linked=("${translator_objects[@]}"); else linked=("${objects[@]}"); fi
-  if [ "$name" = draw_fuzz ] || [ "$name" = put_fuzz ]; then linked+=("${graphics_objects[@]}"); fi
-  [ "$name" = file_input_fuzz ] && linked+=("${file_objects[@]}")
-  "$cxx" "${common[@]}" "${sanitize[@]}" -fsanitize=fuzzer "$target" "${linked[@]}" \
+  libs=()
+  case $name in
+    translator_fuzz) linked=("${translator_objects[@]}") ;;
+    chain_file_fuzz) linked=("${runtime_objects[@]}"); libs=(-lglut -lGL -lX11 -lXtst -lpthread) ;;
+    draw_fuzz | put_fuzz) linked=("${objects[@]}" "${graphics_objects[@]}") ;;
+    file_input_fuzz) linked=("${objects[@]}" "${file_objects[@]}") ;;
+    *) linked=("${objects[@]}") ;;
+  esac
+  "$cxx" "${common[@]}" "${sanitize[@]}" -fsanitize=fuzzer "$target" "${linked[@]}" "${libs[@]}" \
     -o "$out/$name"
   mkdir -p "$out/corpus/$name"
   echo "built $out/$name"

@@ -28,7 +28,7 @@ static const Builtin functions[] = {
     {"INKEY$", Ty::Str, "", 0, "kbd_inkey()"},
     {"DATE$", Ty::Str, "", 0, "rt_date()"},
     {"TIME$", Ty::Str, "", 0, "rt_time()"},
-    {"COMMAND$", Ty::Str, "", 0, "command_line"},
+    {"COMMAND$", Ty::Str, "", 0, "os_command_line()"},
     {"TIMER", Ty::Dbl, "d", 0, "num_timer($1, $g1)"},
     {"RND", Ty::Sng, "d", 0, "num_rnd(float($1), $g1)"},
     {"INT", Ty::None, "x", 1, "basic_int($1)"},
@@ -77,6 +77,13 @@ static const Builtin functions[] = {
     {"_DIREXISTS", Ty::I32, "s", 1, "file_dir_exists($1)"},
     {"INPUT$", Ty::Str, "n", 1, "file_input_keyboard($1)"},
     {"INPUT$ #", Ty::Str, "nn", 2, "file_input_chars($1, $2)"},
+    // Operating-system services (ENVIRON$ takes a name or a number: kind ? passes either)
+    {"ENVIRON$", Ty::Str, "?", 1, "basic_environ($1)"},
+    {"SHELL", Ty::I64, "s", 1, "os_shell_wait($1)"},
+    {"_SHELLHIDE", Ty::I64, "s", 1, "os_shell_hidden_wait($1)"},
+    {"_OS$", Ty::Str, "", 0, "os_name()"},
+    {"_CLIPBOARD$", Ty::Str, "", 0, "os_clipboard_get()"},
+    {"_SCREENIMAGE", Ty::I32, "nnnn", 0, "os_desktop_capture($1, $2, $3, $4, $m == 15)"},
     {"LBOUND", Ty::I32, "", 1, ""},  // arrays: the parser builds these two
     {"UBOUND", Ty::I32, "", 1, ""},
 };

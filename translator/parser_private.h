@@ -75,6 +75,8 @@ std::string parse_label_ref(Parser *p);
 bool parse_control_statement(Parser *p, Block *out, const Token &start, const std::string &word);
 void match_arguments(Parser *p, Procedure *proc, std::vector<Expr *> &args, Pos pos);
 bool parse_statement(Parser *p, Block *out);
+// The operating-system statements: 1 parsed, -1 refused, 0 not one of them.
+int parse_os_statement(Parser *p, Block *out, const Token &start, const std::string &word);
 void parse_declaration_statement(Parser *p, Stmt *s, const std::string &word);
 Block parse_block(Parser *p, const std::set<std::string> &stop);
 void prescan_procedures(Parser *p);

@@ -10,6 +10,7 @@
 #include "screen/screen.h"
 #include "graphics/graphics.h"
 #include "strings/strings.h"
+#include "translator/support/os_calls.h"
 
 #include <cmath>
 #include <cstdint>
