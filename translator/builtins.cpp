@@ -62,6 +62,12 @@ static const Builtin functions[] = {
     {"CVL", Ty::I32, "s", 1, "rtstr_cv_i32($1)"},
     {"CVS", Ty::Sng, "s", 1, "rtstr_cv_single($1)"},
     {"CVD", Ty::Dbl, "s", 1, "rtstr_cv_double($1)"},
+    // TCP/IP connections
+    {"_OPENHOST", Ty::I32, "s", 1, "net_open_host($1)"},
+    {"_OPENCLIENT", Ty::I32, "s", 1, "net_open_client($1)"},
+    {"_OPENCONNECTION", Ty::I32, "n", 1, "net_open_connection($1)"},
+    {"_CONNECTIONADDRESS", Ty::Str, "n", 1, "net_address($1)"},
+    {"_CONNECTIONADDRESS$", Ty::Str, "n", 1, "net_address($1)"},
     {"LBOUND", Ty::I32, "", 1, ""},  // arrays: the parser builds these two
     {"UBOUND", Ty::I32, "", 1, ""},
 };
@@ -96,7 +102,7 @@ static const char *const later_statements[] = {
     "EOF", "LOF", "LOC", "FREEFILE", "INPUT$", "_NEWIMAGE", "_LOADIMAGE", "_RGB", "_RGB32",
     "_MOUSEX", "_MOUSEY", "_MOUSEINPUT", "_MOUSEBUTTON", "ENVIRON$", "_CLIPBOARD", "_MEM",
     "_WIDTH", "_HEIGHT", "_FREETIMER", "DIR$", "_FILEEXISTS", "_DIREXISTS", "VARPTR", "VARSEG",
-    "SADD", "FRE", "IOCTL$", "LPRINT", "ERDEV", "ERDEV$", "_OPENHOST", "_OPENCLIENT",
+    "SADD", "FRE", "IOCTL$", "LPRINT", "ERDEV", "ERDEV$",
 };
 
 const Builtin *find_builtin(const std::string &name) {

@@ -5,6 +5,7 @@
 #include "core/core.h"
 #include "errors/errors.h"
 #include "input/input.h"
+#include "net/net.h"
 #include "screen/screen.h"
 #include "strings/strings.h"
 
