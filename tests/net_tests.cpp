@@ -132,6 +132,10 @@ TEST(Net, FixedGetWaitsForEveryByteAndEofTellsAShortGet) {
   uint8_t last = 0;
   net_get_fixed(p.accepted, &last, 1);
   EXPECT_EQ(last, 5);
+  net_get_fixed(p.accepted, &value, 4);  // nothing left: short again
+  EXPECT_EQ(net_eof(p.accepted), -1);
+  EXPECT_EQ(get_once(p.accepted), "");
+  EXPECT_EQ(net_eof(p.accepted), 0);  // a string GET takes what there is, even nothing
   EXPECT_EQ(pending_error.load(), 0u);
 }
 
