@@ -40,9 +40,19 @@ for src in "$root"/translator/*.cpp; do
   translator_objects+=("$obj")
 done
 
+# The file statements and the system calls under them for file_input_fuzz.
+file_objects=()
+for src in "$root"/files/*.cpp platform/file_io.cpp platform/file_names.cpp net/net_standin.cpp; do
+  src=${src#"$root"/}
+  obj="$out/obj/$(echo "$src" | tr / _).o"
+  "$cxx" "${common[@]}" "${sanitize[@]}" -fsanitize=fuzzer-no-link -c "$root/$src" -o "$obj"
+  file_objects+=("$obj")
+done
+
 for target in "$root"/tests/fuzz/*_fuzz.cpp; do
   name=$(basename "$target" .cpp)
   if [ "$name" = translator_fuzz ]; then linked=("${translator_objects[@]}"); else linked=("${objects[@]}"); fi
+  [ "$name" = file_input_fuzz ] && linked+=("${file_objects[@]}")
   "$cxx" "${common[@]}" "${sanitize[@]}" -fsanitize=fuzzer "$target" "${linked[@]}" \
     -o "$out/$name"
   mkdir -p "$out/corpus/$name"

@@ -54,6 +54,12 @@ static const Builtin functions[] = {
     {"ERL", Ty::Dbl, "", 0, "err_erl()"},
     {"_KEYHIT", Ty::I32, "", 0, "kbd_next_key_event()"},
     {"SCREEN", Ty::I16, "nnn", 2, "scr_screen_char($1, $2, $3, $g3)"},
+    // Files.
+    {"EOF", Ty::I16, "n", 1, "file_eof($1)"},
+    {"LOF", Ty::I64, "n", 1, "file_lof($1)"},
+    {"LOC", Ty::I64, "n", 1, "file_loc($1)"},
+    {"SEEK", Ty::I64, "n", 1, "file_seek_position($1)"},
+    {"FREEFILE", Ty::I16, "", 0, "file_freefile()"},
     {"MKI$", Ty::Str, "w", 1, "rtstr_mk_i16($1)"},
     {"MKL$", Ty::Str, "n", 1, "rtstr_mk_i32($1)"},
     {"MKS$", Ty::Str, "d", 1, "rtstr_mk_single(float($1))"},

@@ -32,4 +32,8 @@ std::string gen_label(const std::string &label);
 void gen_block(Gen *g, const Block &block);
 void gen_line(Gen *g, const std::string &code, const std::string &comment = "");
 std::string for_dispatch(const Gen *g);
+// One BASIC statement: gen_begin before its expressions, gen_stmt with its code.
+void gen_begin(Gen *g);
+void gen_stmt(Gen *g, const Stmt *s, const std::string &body);
+void gen_file_statement(Gen *g, const Stmt *s);
 std::string gen_args(Gen *g, const Procedure *proc, const std::vector<Expr *> &args);

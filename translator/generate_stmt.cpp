@@ -27,6 +27,9 @@ static void stmt(Gen *g, const Stmt *s, const std::string &body, bool comment = 
   gen_line(g, "RT_STMT(" + std::to_string(s->line) + ", " + finish(g, body) + ");", comment ? s->source : "");
 }
 
+void gen_begin(Gen *g) { begin(g); }
+void gen_stmt(Gen *g, const Stmt *s, const std::string &body) { stmt(g, s, body); }
+
 // A condition as a truth value, its temporaries gone before the branch.
 static void condition(Gen *g, const Stmt *s, const Expr *e, const std::string &comment, int line = 0) {
   begin(g);
@@ -382,6 +385,7 @@ static void gen_stmt(Gen *g, const Stmt *s) {
       stmt(g, s, s->proc->cname + "(" + gen_args(g, s->proc, s->exprs) + ")");
       break;
     case ST_CALL_RUNTIME: gen_runtime(g, s); break;
+    case ST_FILE: gen_file_statement(g, s); break;
     case ST_DIM:
     case ST_REDIM: gen_dim(g, s); break;
     case ST_ERASE:

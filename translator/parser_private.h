@@ -94,3 +94,7 @@ struct Builtin {
 const Builtin *find_builtin(const std::string &name);
 const Builtin *find_runtime_statement(const std::string &name);
 bool is_later_statement(const std::string &name);
+// A runtime statement whose C++ is the template with the arguments' code for $1...
+Stmt *call_template(Parser *p, Block *out, const Token &start, const std::string &cpp, std::vector<Expr *> args);
+// 1 a file statement parsed, -1 one that failed, 0 not a file statement.
+int parse_file_statement(Parser *p, Block *out, const Token &start, const std::string &word);

@@ -40,7 +40,7 @@ static bool runtime_statement(Parser *p, Block *out, const Token &start, const B
   return true;
 }
 
-static Stmt *call_template(Parser *p, Block *out, const Token &start, const std::string &cpp, std::vector<Expr *> args) {
+Stmt *call_template(Parser *p, Block *out, const Token &start, const std::string &cpp, std::vector<Expr *> args) {
   Stmt *s = new_stmt(p, ST_CALL_RUNTIME, start);
   s->name = cpp;
   s->exprs = std::move(args);
@@ -223,10 +223,7 @@ static bool parse_key_or_timer(Parser *p, Block *out, const Token &start, bool k
 }
 
 static bool parse_simple(Parser *p, Block *out, const Token &start, const std::string &word) {
-  if ((word == "PRINT" || word == "INPUT" || (word == "LINE" && is_name(p, "INPUT"))) && is_op(p, "#", word == "LINE" ? 1 : 0)) {
-    error_at(p, start.pos, word + (word == "LINE" ? " INPUT" : "") + " #: not supported yet");
-    return false;
-  }
+  if (int file = parse_file_statement(p, out, start, word)) return file > 0;
   if (word == "PRINT") return parse_print(p, out, start);
   if (word == "INPUT") return parse_input(p, out, start, false);
   if (word == "LINE" && accept_name(p, "INPUT")) return parse_input(p, out, start, true);

@@ -4,6 +4,7 @@
 
 #include "core/core.h"
 #include "errors/errors.h"
+#include "translator/support/file_statements.h"
 #include "input/input.h"
 #include "net/net.h"
 #include "screen/screen.h"
