@@ -210,6 +210,6 @@ int32_t rt_hlist_free(HandleList *list, int32_t handle);  // -1 freed, 0 out of 
 void *rt_hlist_get(HandleList *list, int32_t handle);
 int32_t rt_hlist_handle_of(HandleList *list, const void *record);
 
-extern HandleList *device_handles;   // 8-byte records
-extern HandleList *stream_handles;   // 20-byte records
-extern HandleList *socket_handles;   // 20-byte records
+extern HandleList *device_handles;   // connection handles: NetHandleEntry records
+extern HandleList *stream_handles;   // NetStream records
+extern HandleList *socket_handles;   // NetSocket records

@@ -4,6 +4,7 @@
 #include "display/display.h"
 #include "errors/errors.h"
 #include "input/input.h"
+#include "net/net.h"
 #include "platform/clock.h"
 #include "platform/console_io.h"
 #include "platform/keylocks.h"
@@ -98,9 +99,9 @@ static bool tables_ready = false;
 void rt_init_tables(int argc, char **argv) {
   if (tables_ready) return;
   tables_ready = true;
-  device_handles = rt_hlist_new(8);
-  stream_handles = rt_hlist_new(20);
-  socket_handles = rt_hlist_new(20);
+  device_handles = rt_hlist_new(int32_t(sizeof(NetHandleEntry)));  // connection handles
+  stream_handles = rt_hlist_new(int32_t(sizeof(NetStream)));
+  socket_handles = rt_hlist_new(int32_t(sizeof(NetSocket)));
   disp_clear_ring();
   rt_key_traps_reset();
   rt_timer_slots_reserve(1);

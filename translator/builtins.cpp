@@ -84,6 +84,12 @@ static const Builtin functions[] = {
     {"_OS$", Ty::Str, "", 0, "os_name()"},
     {"_CLIPBOARD$", Ty::Str, "", 0, "os_clipboard_get()"},
     {"_SCREENIMAGE", Ty::I32, "nnnn", 0, "os_desktop_capture($1, $2, $3, $4, $m == 15)"},
+    // TCP/IP connections
+    {"_OPENHOST", Ty::I32, "s", 1, "net_open_host($1)"},
+    {"_OPENCLIENT", Ty::I32, "s", 1, "net_open_client($1)"},
+    {"_OPENCONNECTION", Ty::I32, "n", 1, "net_open_connection($1)"},
+    {"_CONNECTIONADDRESS", Ty::Str, "n", 1, "net_address($1)"},
+    {"_CONNECTIONADDRESS$", Ty::Str, "n", 1, "net_address($1)"},
     {"LBOUND", Ty::I32, "", 1, ""},  // arrays: the parser builds these two
     {"UBOUND", Ty::I32, "", 1, ""},
 };
@@ -118,7 +124,7 @@ static const char *const later_statements[] = {
     "EOF", "LOF", "LOC", "FREEFILE", "INPUT$", "_NEWIMAGE", "_LOADIMAGE", "_RGB", "_RGB32",
     "_MOUSEX", "_MOUSEY", "_MOUSEINPUT", "_MOUSEBUTTON", "ENVIRON$", "_CLIPBOARD", "_MEM",
     "_WIDTH", "_HEIGHT", "_FREETIMER", "DIR$", "_FILEEXISTS", "_DIREXISTS", "VARPTR", "VARSEG",
-    "SADD", "FRE", "IOCTL$", "LPRINT", "ERDEV", "ERDEV$", "_OPENHOST", "_OPENCLIENT",
+    "SADD", "FRE", "IOCTL$", "LPRINT", "ERDEV", "ERDEV$",
 };
 
 const Builtin *find_builtin(const std::string &name) {

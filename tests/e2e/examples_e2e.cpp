@@ -6,6 +6,11 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 static std::string example_path(const std::string &name) { return std::string(GAME_DIR) + "/examples/example_" + name; }
 
 struct ExampleRun {
@@ -122,4 +127,98 @@ TEST(Examples, GuessIsPlayedToTheEnd) {
   }
   EXPECT_EQ(answer.rfind("Right! You took", 0), 0u) << e2e_screen_dump(run.screen);
   e2e_kill(&run.process);
+}
+
+// ---- Chat ------------------------------------------------------------------------------
+
+// A port no one listens on now: the system's choice for a socket closed at once.
+static std::string free_port() {
+  int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  socklen_t size = sizeof a;
+  int port = bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0 &&
+                     getsockname(s, reinterpret_cast<sockaddr *>(&a), &size) == 0
+                 ? ntohs(a.sin_port)
+                 : 0;
+  close(s);
+  return std::to_string(port);
+}
+
+static bool shows(ExampleRun *run, const std::string &text) {
+  return e2e_wait_until([&] {
+    E2eImage image;
+    if (!e2e_grab(run->window, &image) || image.width < 640) return false;
+    run->screen = e2e_read_screen(image);
+    return e2e_screen_find(run->screen, text) != 0;
+  }, 20000);
+}
+
+// The guest on a plain socket: its lines in, everything it has been sent out.
+struct SocketGuest {
+  int s = -1;
+  std::string received;
+  bool connect_to(const std::string &port) {
+    s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(uint16_t(std::stoi(port)));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return connect(s, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
+  }
+  bool got(const std::string &line) {
+    return e2e_wait_until([&] {
+      char buffer[512];
+      ssize_t n;
+      while ((n = recv(s, buffer, sizeof buffer, MSG_DONTWAIT)) > 0) received.append(buffer, size_t(n));
+      return received.find(line) != std::string::npos;
+    }, 20000);
+  }
+  ~SocketGuest() { close(s); }
+};
+
+// The first copy hosts on the port it is given, a second copy joins it, and the test
+// joins as a third guest: each line typed or sent reaches everyone else.
+TEST(Examples, ChatHostAndGuestsExchangeLines) {
+  ASSERT_TRUE(e2e_have_display()) << "run under tools/with-xvfb.sh";
+  std::string port = free_port();
+  ExampleRun host, guest;
+  host.process = e2e_spawn(example_path("chat"), {port, "Hal"}, "chat_host");
+  host.window = e2e_find_window("Untitled", 30000);
+  ASSERT_NE(host.window, 0u) << e2e_read_file(host.process.stderr_path);
+  e2e_move(host.window, 0, 0);
+  ASSERT_TRUE(shows(&host, "Hosting the chat on port " + port)) << e2e_screen_dump(host.screen);
+
+  guest.process = e2e_spawn(example_path("chat"), {port, "Ada"}, "chat_guest");
+  guest.window = e2e_find_other_window("Untitled", host.window, 30000);
+  ASSERT_NE(guest.window, 0u) << e2e_read_file(guest.process.stderr_path);
+  e2e_move(guest.window, 640, 500);
+  ASSERT_TRUE(shows(&guest, "Joined the chat on port " + port)) << e2e_screen_dump(guest.screen);
+  EXPECT_TRUE(shows(&host, "A guest joined")) << e2e_screen_dump(host.screen);
+
+  SocketGuest bob;
+  ASSERT_TRUE(bob.connect_to(port));
+  e2e_type(guest.window, "hello all");
+  e2e_key(guest.window, "Return");
+  EXPECT_TRUE(shows(&host, "Ada: hello all")) << e2e_screen_dump(host.screen);
+  EXPECT_TRUE(bob.got("Ada: hello all\n")) << bob.received;
+
+  std::string line = "Bob: hi there\n";
+  ASSERT_EQ(send(bob.s, line.data(), line.size(), MSG_NOSIGNAL), ssize_t(line.size()));
+  EXPECT_TRUE(shows(&host, "Bob: hi there")) << e2e_screen_dump(host.screen);
+  EXPECT_TRUE(shows(&guest, "Bob: hi there")) << e2e_screen_dump(guest.screen);
+
+  e2e_type(host.window, "welcome");
+  e2e_key(host.window, "Return");
+  EXPECT_TRUE(shows(&guest, "Hal: welcome")) << e2e_screen_dump(guest.screen);
+  EXPECT_TRUE(bob.got("Hal: welcome\n")) << bob.received;
+
+  for (ExampleRun *run : {&guest, &host}) {  // Esc leaves
+    EXPECT_TRUE(e2e_wait_until([&] {
+      e2e_key(run->window, "Escape");
+      return e2e_wait_exit(&run->process, 500);
+    }, 20000));
+    EXPECT_EQ(run->process.exit_code, 0);
+    e2e_kill(&run->process);
+  }
 }

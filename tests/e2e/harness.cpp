@@ -197,22 +197,24 @@ static bool is_mapped(Display *d, Window w) {
   return XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable;
 }
 
-static Window search_tree(Display *d, Window w, const std::string &title) {
-  if (e2e_window_title(w) == title && is_mapped(d, w)) return w;
+static Window search_tree(Display *d, Window w, const std::string &title, Window except = 0) {
+  if (w != except && e2e_window_title(w) == title && is_mapped(d, w)) return w;
   Window root, parent, *children = nullptr;
   unsigned count = 0;
   if (!XQueryTree(d, w, &root, &parent, &children, &count)) return 0;
   Window found = 0;
-  for (unsigned i = 0; i < count && !found; i++) found = search_tree(d, children[i], title);
+  for (unsigned i = 0; i < count && !found; i++) found = search_tree(d, children[i], title, except);
   if (children) XFree(children);
   return found;
 }
 
-E2eWindow e2e_find_window(const std::string &title, int timeout_ms) {
+E2eWindow e2e_find_window(const std::string &title, int timeout_ms) { return e2e_find_other_window(title, 0, timeout_ms); }
+
+E2eWindow e2e_find_other_window(const std::string &title, E2eWindow except, int timeout_ms) {
   Display *d = test_display();
   if (!d) return 0;
   Window found = 0;
-  e2e_wait_until([&] { return (found = search_tree(d, DefaultRootWindow(d), title)) != 0; }, timeout_ms);
+  e2e_wait_until([&] { return (found = search_tree(d, DefaultRootWindow(d), title, except)) != 0; }, timeout_ms);
   return found;
 }
 

@@ -103,3 +103,7 @@ struct E2eKeySender {
 E2eKeySender e2e_key_sender_start();
 bool e2e_key_sender_send(E2eKeySender *sender, E2eWindow window, const std::string &keys);
 void e2e_key_sender_stop(E2eKeySender *sender);
+
+// ---- Added for the chat example -------------------------------------------------------------
+// e2e_find_window for a second program with the same title: any such window but except.
+E2eWindow e2e_find_other_window(const std::string &title, E2eWindow except, int timeout_ms);

@@ -7,6 +7,7 @@
 #include "translator/support/file_statements.h"
 #include "files/files.h"
 #include "input/input.h"
+#include "net/net.h"
 #include "screen/screen.h"
 #include "graphics/graphics.h"
 #include "strings/strings.h"
