@@ -85,7 +85,12 @@ bool plat_print_begin(const char *title, int32_t *width, int32_t *height) {
   if (const PlatPrinterSeam *s = seam.load(std::memory_order_acquire)) return s->begin(title, width, height);
   release();
   doc.dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);  // the default destination
-  if (doc.dest) doc.http = cupsConnectDest(doc.dest, CUPS_DEST_FLAGS_NONE, 30000, nullptr, nullptr, 0, nullptr, nullptr);
+  // The scheduler that named the destination takes the job (its socket, or the host
+  // CUPS_SERVER names); a destination it does not know is reached directly.
+  if (doc.dest)
+    doc.http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr);
+  if (doc.dest && !doc.http)
+    doc.http = cupsConnectDest(doc.dest, CUPS_DEST_FLAGS_NONE, 30000, nullptr, nullptr, 0, nullptr, nullptr);
   if (doc.http) doc.info = cupsCopyDestInfo(doc.http, doc.dest);
   bool ok = doc.info && make_header() &&
             cupsCreateDestJob(doc.http, doc.dest, doc.info, &doc.job_id, title, 0, nullptr) <= IPP_STATUS_OK_EVENTS_COMPLETE;
