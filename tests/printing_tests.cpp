@@ -5,7 +5,6 @@
 #include "platform/printer.h"
 #include "print/print.h"
 #include "print_test_support.h"
-#include "screen/glyphs.h"
 
 #include <gtest/gtest.h>
 
@@ -61,21 +60,11 @@ static const std::vector<Job> &printed() {
 
 // The text of a cell row of a printed 640 x 960 page: black glyphs on white.
 static std::string job_row(const Job &job, int32_t row, int32_t columns = 8) {
-  std::string text;
-  for (int32_t col = 0; col < columns; col++) {
-    char found = '?';
-    for (int code = 32; code < 127 && found == '?'; code++) {
-      bool same = true;
-      for (int r = 0; r < 16 && same; r++)
-        for (int j = 0; j < 8 && same; j++) {
-          bool ink = glyphs_8x16[code * 16 + r] & (0x80 >> j);
-          same = job.at(col * 8 + j, (row - 1) * 16 + r) == (ink ? BLACK : WHITE);
-        }
-      if (same) found = char(code);
-    }
-    text += found;
-  }
-  return text;
+  auto ink = [&](int32_t x, int32_t y) {
+    uint32_t p = job.at(x, y);
+    return p == BLACK ? 1 : p == WHITE ? 0 : -1;
+  };
+  return glyph_row(ink, row, columns);
 }
 
 static ImageSurface *page() { return scr_image_at(printer_page.load()); }

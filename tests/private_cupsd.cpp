@@ -20,8 +20,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-// The queue's description: A4 at 75 dpi, the raster passed through unchanged to the
-// file device. Small pages keep the tests quick.
+// The queue's description, the raster passed through unchanged to the file device:
+// A4 at 75 dpi (small pages keep the tests quick), or a sheet whose printable area is
+// the printer page pixel for pixel (640 x 960 points at 72 dpi, no margins).
+static const char *const A4_SIZES[] = {"A4", "595 842", "18 36 577 806", "75"};
+static const char *const PAGE_SIZES[] = {"Page", "640 960", "0 0 640 960", "72"};
 static const char CAPTURE_PPD[] = R"PPD(*PPD-Adobe: "4.3"
 *FormatVersion: "4.3"
 *FileVersion: "1.0"
@@ -43,22 +46,22 @@ static const char CAPTURE_PPD[] = R"PPD(*PPD-Adobe: "4.3"
 *cupsFilter: "image/pwg-raster 0 gziptoany"
 *OpenUI *PageSize/Media Size: PickOne
 *OrderDependency: 10 AnySetup *PageSize
-*DefaultPageSize: A4
-*PageSize A4/A4: "<</PageSize[595 842]>>setpagedevice"
+*DefaultPageSize: @0
+*PageSize @0/@0: "<</PageSize[@1]>>setpagedevice"
 *CloseUI: *PageSize
 *OpenUI *PageRegion/Media Size: PickOne
 *OrderDependency: 10 AnySetup *PageRegion
-*DefaultPageRegion: A4
-*PageRegion A4/A4: "<</PageSize[595 842]>>setpagedevice"
+*DefaultPageRegion: @0
+*PageRegion @0/@0: "<</PageSize[@1]>>setpagedevice"
 *CloseUI: *PageRegion
-*DefaultImageableArea: A4
-*ImageableArea A4/A4: "18 36 577 806"
-*DefaultPaperDimension: A4
-*PaperDimension A4/A4: "595 842"
+*DefaultImageableArea: @0
+*ImageableArea @0/@0: "@2"
+*DefaultPaperDimension: @0
+*PaperDimension @0/@0: "@1"
 *OpenUI *Resolution/Resolution: PickOne
 *OrderDependency: 10 AnySetup *Resolution
-*DefaultResolution: 75dpi
-*Resolution 75dpi/75 DPI: "<</HWResolution[75 75]>>setpagedevice"
+*DefaultResolution: @3dpi
+*Resolution @3dpi/@3 DPI: "<</HWResolution[@3 @3]>>setpagedevice"
 *CloseUI: *Resolution
 )PPD";
 
@@ -66,6 +69,13 @@ static bool write_file(const std::string &path, const std::string &text) {
   std::ofstream out(path);
   out << text;
   return bool(out);
+}
+
+static std::string capture_ppd(const char *const sizes[4]) {
+  std::string text = CAPTURE_PPD;
+  for (size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at))
+    text.replace(at, 2, sizes[text[at + 1] - '0']);
+  return text;
 }
 
 static bool socket_answers(const std::string &path) {
@@ -83,7 +93,7 @@ static bool run_lpadmin(const std::string &arguments) {
   return system(command.c_str()) == 0;
 }
 
-bool PrivateCupsd::start(bool make_default) {
+bool PrivateCupsd::start(bool make_default, bool page_sized) {
   char folder[] = "/tmp/cupsd-test-XXXXXX";
   if (!mkdtemp(folder)) return false;
   dir = folder;
@@ -106,7 +116,7 @@ bool PrivateCupsd::start(bool make_default) {
     if (user && grp) files += std::string("User ") + user->pw_name + "\nGroup " + grp->gr_name + "\n";
   }
   if (!write_file(dir + "/cupsd.conf", conf) || !write_file(dir + "/cups-files.conf", files) ||
-      !write_file(dir + "/capture.ppd", CAPTURE_PPD))
+      !write_file(dir + "/capture.ppd", capture_ppd(page_sized ? PAGE_SIZES : A4_SIZES)))
     return false;
   pid = fork();
   if (pid == 0) {

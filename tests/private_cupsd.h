@@ -23,9 +23,10 @@ struct PrivateCupsd {
   pid_t pid = -1;
 
   // Starts the scheduler, adds the queue (75 dpi, A4, margins of 18 points left and
-  // right and 36 points top and bottom) and, when asked, makes it the default. Points
-  // CUPS_SERVER of this process, and so of its children, at it. False on failure.
-  bool start(bool make_default = true);
+  // right and 36 points top and bottom; page_sized: a 640 x 960 printable area) and,
+  // when asked, makes it the default. Points CUPS_SERVER of this process, and so of
+  // its children, at it. False on failure.
+  bool start(bool make_default = true, bool page_sized = false);
   void stop();
   ~PrivateCupsd() { stop(); }
 

@@ -178,3 +178,29 @@ TEST(SpoolerProgram, ProgramEndingSoonAfterLprintStillPrints) {
   ASSERT_EQ(pages.size(), 1u);
   expect_ink_at_top_left(pages[0]);
 }
+
+TEST(SpoolerProgram, TranslatedLprintStatements) {
+  PrivateCupsd cupsd;
+  ASSERT_TRUE(cupsd.start(true, true)) << cupsd.log();  // the page maps pixel for pixel
+  std::string path = std::string(PROGRAM_DIR) + "/basic_printing_lprint";
+  std::string command = path + " </dev/null >/dev/null";
+  ASSERT_EQ(system(command.c_str()), 0);
+  auto pages = cupsd.pages();
+  ASSERT_EQ(pages.size(), 2u);
+  ASSERT_EQ(pages[0].width, 640);
+  ASSERT_EQ(pages[0].height, 960);
+  auto black_on_white = [&](int32_t x, int32_t y) {
+    uint32_t p = pages[0].at(x, y);
+    return p == 0 ? 1 : p == 0xFFFFFFu ? 0 : -1;
+  };
+  const char *rows[] = {"Hello    x          ", " 1             2    ", " 3.14               ",
+                        "12345678901234567890", "ABC                 ", "   s                "};
+  for (int r = 0; r < 6; r++) EXPECT_EQ(glyph_row(black_on_white, r + 1, 20), rows[r]) << "row " << r + 1;
+  EXPECT_EQ(glyph_row(black_on_white, 7, 20), std::string(20, ' '));
+  Box b = ink(pages[1]);  // the text screen is black from corner to corner
+  EXPECT_EQ(b.x1, 0);
+  EXPECT_EQ(b.y1, 0);
+  EXPECT_EQ(b.x2, 639);
+  EXPECT_EQ(b.y2, 959);
+  EXPECT_EQ(pages[1].at(320, 480), 0u);
+}

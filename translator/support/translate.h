@@ -361,3 +361,4 @@ void basic_on_timer(double seconds, int64_t id, RtTrapHandler handler);
 void basic_trap_switch(bool key, int32_t n, int32_t state);  // 0 off, 1 on, 2 stop
 int32_t basic_on_index(int32_t n);  // ON n GOTO: error 5 outside 0..255
 [[noreturn]] void basic_system();
+#include "translator/support/lprint.h"  // printing
