@@ -18,6 +18,9 @@ constexpr auto relaxed = std::memory_order_relaxed;
 constexpr int32_t PAGE_WIDTH = 640, PAGE_HEIGHT = 960, PAGE_ROWS = 60;
 constexpr uint32_t INK = 0, PAPER = 15;
 
+// The page's record for the housekeeping thread, which must not look the index up in
+// the image table while the program thread may be growing it.
+static std::atomic<ImageSurface *> page_record{nullptr};
 static ImageSurface *saved_dest = nullptr;
 static int32_t saved_dest_index = 0;
 
@@ -41,7 +44,8 @@ static bool make_page() {
   scr_cls(0, PAPER, 2);
   lprint_mark_content = mark_content;
   lprint_page_out = page_out;
-  printer_page.store(index, std::memory_order_release);  // the housekeeping thread may look now
+  page_record.store(printer_page_image, std::memory_order_release);  // complete: the housekeeping thread may look
+  printer_page.store(index, std::memory_order_release);
   return !err_pending();
 }
 
@@ -126,9 +130,10 @@ void prn_idle_check_at(double now) {
   if (!page_dirty.load(relaxed)) return;
   flush_busy.store(1);
   if (!lprint_active.load() && page_dirty.load(relaxed) && std::fabs(now - last_lprint_time.load(relaxed)) >= 10.0) {
-    ImageSurface *page = scr_image_at(printer_page.load(std::memory_order_acquire));
-    prn_queue_image(page, "Document");
-    clear_page(page);
+    if (ImageSurface *page = page_record.load(std::memory_order_acquire)) {
+      prn_queue_image(page, "Document");
+      clear_page(page);
+    }
     page_dirty.store(0, relaxed);
   }
   flush_busy.store(0);
@@ -138,8 +143,8 @@ void prn_idle_check() { prn_idle_check_at(timer_now()); }
 
 void prn_flush_pending() {
   // The program thread has parked: the page is ours.
-  if (page_dirty.load(relaxed) && printer_page.load(std::memory_order_acquire)) {
-    ImageSurface *page = scr_image_at(printer_page.load(relaxed));
+  ImageSurface *page = page_record.load(std::memory_order_acquire);
+  if (page_dirty.load(relaxed) && page) {
     prn_queue_image(page, "Document");
     clear_page(page);
     page_dirty.store(0, relaxed);

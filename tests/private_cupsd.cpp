@@ -209,6 +209,13 @@ std::vector<PrintedPage> PrivateCupsd::pages() const {
   return result;
 }
 
+int PrivateCupsd::completed_jobs() const {
+  cups_job_t *jobs = nullptr;
+  int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_COMPLETED);
+  cupsFreeJobs(count, jobs);
+  return count < 0 ? 0 : count;
+}
+
 uint32_t PrintedPage::at(int32_t x, int32_t y) const {
   const uint8_t *p = rgb.data() + (size_t(y) * width + x) * 3;
   return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];

@@ -30,8 +30,11 @@ struct PrivateCupsd {
   void stop();
   ~PrivateCupsd() { stop(); }
 
-  // Every job the scheduler has taken, oldest first, with its document decoded.
+  // Every job the scheduler has taken, oldest first, with its document decoded. A job
+  // still arriving from another process may be there before its document is whole:
+  // wait for completed_jobs() first.
   std::vector<PrintedPage> pages() const;
+  int completed_jobs() const;
   // The scheduler's own output and error log, for a failure message.
   std::string log() const;
   // The file the queue's device writes: the output of the latest job.

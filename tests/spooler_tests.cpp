@@ -143,16 +143,13 @@ TEST(SpoolerProgram, QuietPageIsPrintedWhileTheProgramRuns) {
   ASSERT_TRUE(cupsd.start()) << cupsd.log();
   pid_t pid = start_program(nullptr);  // LPRINT "A", then waits until stopped
   ASSERT_GT(pid, 0);
-  std::vector<PrintedPage> pages;
-  for (int waited = 0; pages.empty() && waited < HANG_LIMIT_MS; waited += 250) {
-    usleep(250000);
-    pages = cupsd.pages();
-  }
+  for (int waited = 0; cupsd.completed_jobs() == 0 && waited < HANG_LIMIT_MS; waited += 250) usleep(250000);
   int status = 0;
   bool still_running = waitpid(pid, &status, WNOHANG) == 0;
   kill(pid, SIGKILL);
   waitpid(pid, &status, 0);
   EXPECT_TRUE(still_running) << "the page came from the program's end, not from the quiet";
+  auto pages = cupsd.pages();
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_EQ(pages[0].title, "Document");
   expect_ink_at_top_left(pages[0]);
