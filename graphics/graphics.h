@@ -1,5 +1,6 @@
 // Graphics: coordinate mapping (VIEW, WINDOW, the graphics cursor), the pixel writes
-// and fills every drawing shares, points, lines, boxes, CIRCLE, PAINT, DRAW, GET and PUT.
+// and fills every drawing shares, points, lines, boxes, CIRCLE, PAINT, DRAW, GET and PUT,
+// and the scaled copy of a rectangle of one image onto another.
 #pragma once
 
 #include "screen/screen.h"
@@ -90,3 +91,12 @@ constexpr int32_t PUT_XOR = 0, PUT_PSET = 1, PUT_PRESET = 2, PUT_AND = 3, PUT_OR
 void gfx_put(float x, float y, const uint8_t *array, int64_t bytes, int32_t action, uint32_t transparent, int32_t passed);
 // Bytes a GET of w x h pixels needs on an image of the given bits per pixel.
 int64_t gfx_get_size(int32_t bits_per_pixel, int64_t w, int64_t h);
+
+// ---- Copies between images ---------------------------------------------------------------
+// Nearest-pixel copy of the rectangle (sx1, sy1)-(sx2, sy2) of `from` stretched over
+// the rectangle (dx1, dy1)-(dx2, dy2) of the 32-bit image `to` (corners inclusive, a
+// reversed pair mirrors). Palette pixels go through the source's palette and text
+// cells are drawn in the page's font, opaque; only pixels inside `to` are written,
+// so a caller can fill a large rectangle a band at a time.
+void gfx_copy_scaled(const ImageSurface *from, int32_t sx1, int32_t sy1, int32_t sx2, int32_t sy2, ImageSurface *to,
+                     int32_t dx1, int32_t dy1, int32_t dx2, int32_t dy2);

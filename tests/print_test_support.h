@@ -3,6 +3,7 @@
 #pragma once
 
 #include "errors/errors.h"
+#include "screen/glyphs.h"
 #include "screen/screen.h"
 #include "strings/strings.h"
 
@@ -43,3 +44,22 @@ inline std::string blanks(size_t n) { return std::string(n, ' '); }
 
 // row padded with blanks to the page width
 inline std::string padded(const std::string &text, size_t width = 80) { return text + blanks(width - text.size()); }
+
+// The text of a row of 8 x 16 cells of a printed picture, matched against the glyphs;
+// ink(x, y) says 1 for ink, 0 for paper, -1 for neither. '?' marks a cell matching none.
+template <class Ink>
+std::string glyph_row(Ink ink, int32_t row, int32_t columns) {
+  std::string text;
+  for (int32_t col = 0; col < columns; col++) {
+    char found = '?';
+    for (int code = 32; code < 127 && found == '?'; code++) {
+      bool same = true;
+      for (int r = 0; r < 16 && same; r++)
+        for (int j = 0; j < 8 && same; j++)
+          same = ink(col * 8 + j, (row - 1) * 16 + r) == ((glyphs_8x16[code * 16 + r] & (0x80 >> j)) ? 1 : 0);
+      if (same) found = char(code);
+    }
+    text += found;
+  }
+  return text;
+}

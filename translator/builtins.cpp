@@ -111,6 +111,8 @@ static const Builtin statements[] = {
     {"_DISPLAY", Ty::None, "", 0, "disp_display()"},
     {"_AUTODISPLAY", Ty::None, "", 0, "disp_autodisplay()"},
     {"SYSTEM", Ty::None, "", 0, "basic_system()"},
+    // Printing
+    {"_PRINTIMAGE", Ty::None, "n", 1, "prn_print_image($1)"},
 };
 
 static const char *const later_statements[] = {

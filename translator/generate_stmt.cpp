@@ -70,23 +70,24 @@ static void print(Gen *g, const Stmt *s) {
   std::string body;
   auto add = [&](const std::string &code) { body += (body.empty() ? "" : "; ") + code; };
   bool line_end = s->items.empty() || s->items.back().separator == 0;
+  std::string to = s->name == "LPRINT" ? "basic_lprint" : "basic_print";  // the printer page or the screen
   if (s->using_format) {
     add("BasicUsing u; basic_using_begin(&u, " + gen_expr(g, s->using_format) + ")");
     for (const PrintItem &item : s->items)
       if (item.value) add("basic_using(&u, " + gen_expr(g, item.value) + ")");
-    add(std::string("basic_using_end(&u, ") + (line_end ? "true" : "false") + ")");
+    add(std::string(s->name == "LPRINT" ? "basic_lprint_using_end" : "basic_using_end") + "(&u, " + (line_end ? "true" : "false") + ")");
     stmt(g, s, "{ " + body + "; }");
     return;
   }
   for (const PrintItem &item : s->items) {
     if (item.value) {
-      if (item.tab_kind) add(std::string(item.tab_kind == 1 ? "basic_print_tab(" : "basic_print_spc(") + gen_expr(g, item.value) + ")");
-      else if (item.value->ty == Ty::Str) add("basic_print_item(" + gen_expr(g, item.value) + ")");
-      else add("basic_print_number(" + gen_expr(g, item.value) + ")");
+      if (item.tab_kind) add(to + (item.tab_kind == 1 ? "_tab(" : "_spc(") + gen_expr(g, item.value) + ")");
+      else if (item.value->ty == Ty::Str) add(to + "_item(" + gen_expr(g, item.value) + ")");
+      else add(to + "_number(" + gen_expr(g, item.value) + ")");
     }
-    if (item.separator == ',') add("basic_print_zone()");
+    if (item.separator == ',') add(to + "_zone()");
   }
-  if (line_end) add("basic_print_end()");
+  if (line_end) add(to + "_end()");
   stmt(g, s, body);
 }
 

@@ -225,6 +225,9 @@ static bool parse_key_or_timer(Parser *p, Block *out, const Token &start, bool k
 static bool parse_simple(Parser *p, Block *out, const Token &start, const std::string &word) {
   if (int file = parse_file_statement(p, out, start, word)) return file > 0;
   if (word == "PRINT") return parse_print(p, out, start);
+  if (word == "LPRINT") return parse_print(p, out, start) && (out->back()->name = word, true);  // printing
+  if (word == "WIDTH" && accept_name(p, "LPRINT"))
+    return call_template(p, out, start, "scr_width(2, $1, 0, 1)", {convert_to(p, parse_expr(p), Ty::I32)}), true;
   if (word == "INPUT") return parse_input(p, out, start, false);
   if (word == "LINE" && accept_name(p, "INPUT")) return parse_input(p, out, start, true);
   if (word == "LET") return parse_assignment(p, out, start);

@@ -369,3 +369,4 @@ int32_t basic_on_index(int32_t n);  // ON n GOTO: error 5 outside 0..255
 
 #include "translator/support/graphics_arrays.h"  // GET and PUT with arrays
 #include "translator/support/draw_references.h"  // VARPTR$ for DRAW
+#include "translator/support/lprint.h"  // printing
