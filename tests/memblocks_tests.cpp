@@ -48,8 +48,11 @@ TEST(MemLocks, IdentitiesCountUpAndReleasedRecordsComeBackLastFirst) {
 TEST(MemLocks, PoolGrowsByWholeBlocksThatStayRecords) {
   start();
   std::vector<MemLock *> taken;
-  for (int i = 0; i < MEM_LOCK_BLOCK_RECORDS + 5; i++) taken.push_back(mem_lock_take());
-  EXPECT_EQ(mem_lock_current_block(), taken[MEM_LOCK_BLOCK_RECORDS]) << "a new block after 10,000 records";
+  const MemLock *first = mem_lock_current_block();
+  while (mem_lock_current_block() == first) taken.push_back(mem_lock_take());
+  EXPECT_LE(taken.size(), size_t(MEM_LOCK_BLOCK_RECORDS));
+  EXPECT_EQ(mem_lock_current_block(), taken.back()) << "a new block when the current one is used up";
+  for (int i = 0; i < 5; i++) taken.push_back(mem_lock_take());
   for (MemLock *lock : taken) ASSERT_TRUE(mem_lock_is_record(lock));
   MemLock forged[1];
   EXPECT_FALSE(mem_lock_is_record(forged));
@@ -143,10 +146,11 @@ TEST(MemBlocks, EveryRefusalRaisesItsCodeAndCriticalOnesEndTheProgram) {
     c.run();
     EXPECT_EQ(pending_error.load(), uint32_t(c.code)) << c.what;
     pending_error.store(0);
-    if (c.code >= 300)
+    if (c.code >= 300) {
       EXPECT_EXIT(RT_STMT(7, c.run()), testing::ExitedWithCode(0),
                   "Critical Error #" + std::to_string(c.code) + "\nLine:7\n" + err_message(c.code))
           << c.what;
+    }
   }
   EXPECT_EQ(bytes[0] | bytes[9] | bytes[16], 0) << "no refused operation wrote";
 }

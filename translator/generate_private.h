@@ -32,4 +32,5 @@ std::string gen_label(const std::string &label);
 void gen_block(Gen *g, const Block &block);
 void gen_line(Gen *g, const std::string &code, const std::string &comment = "");
 std::string for_dispatch(const Gen *g);
+std::string gen_mem_function(Gen *g, const Expr *e);  // generate_memblocks.cpp
 std::string gen_args(Gen *g, const Procedure *proc, const std::vector<Expr *> &args);

@@ -40,7 +40,7 @@ static bool runtime_statement(Parser *p, Block *out, const Token &start, const B
   return true;
 }
 
-static Stmt *call_template(Parser *p, Block *out, const Token &start, const std::string &cpp, std::vector<Expr *> args) {
+Stmt *call_template(Parser *p, Block *out, const Token &start, const std::string &cpp, std::vector<Expr *> args) {
   Stmt *s = new_stmt(p, ST_CALL_RUNTIME, start);
   s->name = cpp;
   s->exprs = std::move(args);
@@ -333,6 +333,7 @@ static bool parse_simple(Parser *p, Block *out, const Token &start, const std::s
     return true;
   }
   if (const Builtin *b = find_runtime_statement(word)) return runtime_statement(p, out, start, b);
+  if (is_mem_word(word)) return mem_statement(p, out, start, word);
   if (is_later_statement(word)) {
     error_at(p, start.pos, word + ": not supported yet");
     return false;
