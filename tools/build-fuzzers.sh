@@ -40,9 +40,18 @@ for src in "$root"/translator/*.cpp; do
   translator_objects+=("$obj")
 done
 
+# The memory blocks without the screen (no image blocks) for memblocks_fuzz.
+memblock_objects=()
+for src in memblocks/locks.cpp memblocks/blocks.cpp memblocks/fill_copy.cpp; do
+  obj="$out/obj/$(echo "$src" | tr / _).o"
+  "$cxx" "${common[@]}" "${sanitize[@]}" -fsanitize=fuzzer-no-link -c "$root/$src" -o "$obj"
+  memblock_objects+=("$obj")
+done
+
 for target in "$root"/tests/fuzz/*_fuzz.cpp; do
   name=$(basename "$target" .cpp)
   if [ "$name" = translator_fuzz ]; then linked=("${translator_objects[@]}"); else linked=("${objects[@]}"); fi
+  [ "$name" = memblocks_fuzz ] && linked+=("${memblock_objects[@]}")
   "$cxx" "${common[@]}" "${sanitize[@]}" -fsanitize=fuzzer "$target" "${linked[@]}" \
     -o "$out/$name"
   mkdir -p "$out/corpus/$name"
