@@ -4,6 +4,7 @@
 #include <cstdint>
 
 struct RtString;
+struct MemLock;
 
 // The game's global variables, allocated by the prologue.
 struct GameGlobals {
@@ -15,6 +16,8 @@ struct GameGlobals {
   double deadline;
   RtString *exits[8];  // exits(1 TO 8)
   RtString *command;
+  MemLock *scope_lock;  // the main program's scope, for the whole run
+  MemLock *exits_lock;  // the exits array's data
 };
 extern GameGlobals *game;
 

@@ -53,6 +53,9 @@ static void allocate_globals() {
   *game = GameGlobals{};
   for (RtString *&exit_text : game->exits) exit_text = rtstr_new(0, false);
   game->command = rtstr_new(0, false);
+  game->scope_lock = basic_scope_enter();
+  game->exits_lock = mem_lock_take();
+  game->exits_lock->lock_kind = MEM_LOCK_ARRAY;
 }
 
 void game_main() {

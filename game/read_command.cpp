@@ -20,6 +20,7 @@ RtString *game_read_command() {
   const uint32_t mark = temp_count;  // the FUNCTION's own scope
   void *const scratch = rt_scratch_position();
   const int32_t low_top = rtstr_low_top();
+  MemLock *const scope_lock = basic_scope_enter();  // blocks of the locals end with the call
   float &prompt_column = *static_cast<float *>(rt_scratch_alloc(sizeof(float)));
   float &prompt_row = *static_cast<float *>(rt_scratch_alloc(sizeof(float)));
   float &key_event = *static_cast<float *>(rt_scratch_alloc(sizeof(float)));
@@ -73,6 +74,7 @@ RtString *game_read_command() {
   RT_STMT(264, disp_autodisplay());  // _AUTODISPLAY
   rtstr_free(line_buffer);           // EXIT FUNCTION: the scope ends
   rtstr_free(discard);
+  mem_lock_release(scope_lock);
   rt_scratch_release(scratch);
   rtstr_restore_low_top(low_top);
   return rtstr_make_temporary(result);

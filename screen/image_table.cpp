@@ -2,6 +2,7 @@
 // the resolution of page numbers and handles.
 #include "screen/screen_private.h"
 #include "errors/errors.h"
+#include "memblocks/memblocks.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -95,9 +96,7 @@ void scr_image_tables_reset() {
 void scr_image_release(int32_t index) {
   ImageSurface *image = scr_image_at(index);
   if (!image || !image->is_valid) return;
-  // No memory-block facility is linked yet: a lock id only marks the record.
-  image->mem_lock = nullptr;
-  image->mem_lock_id = 0;
+  mem_image_unlock(image);  // blocks over the pixels become invalid before they go
   if (image->flags & IMAGE_OWNS_PIXELS) free(image->pixels);
   if (image->flags & IMAGE_OWNS_PALETTE) free(image->palette);
   scr_record_free(index);

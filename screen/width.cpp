@@ -2,6 +2,7 @@
 // screen, pixel sizes of 256-colour and 32-bit images, and WIDTH LPRINT.
 #include "screen/screen_private.h"
 #include "errors/errors.h"
+#include "memblocks/memblocks.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -50,6 +51,7 @@ static void width_of_pixel_image(int32_t columns, int32_t rows, int32_t passed) 
     return;
   }
   bool paused = screen && scr_pause_display();
+  mem_image_unlock(image);  // blocks over the old pixels would outlive them or their size
   if (owned) {
     free(image->pixels);
     image->pixels = pixels;

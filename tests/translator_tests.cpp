@@ -40,8 +40,6 @@ TEST(TranslatorDiagnostics, BadProgramsGiveTheirMessageAndPosition) {
       {"LINE (0, 0)-(10, 10), \"red\"\n", "t.bas:1:23: type mismatch: a number is needed"},
       {"DIM a$(5)\nPUT (0, 0), a$\n", "t.bas:2:13: GET and PUT need a numeric array"},
       {"DRAW 5\n", "t.bas:1:6: type mismatch: DRAW needs a string"},
-      {"OPEN \"f\" FOR INPUT AS #1\n", "t.bas:1:1: OPEN: not supported yet"},
-      {"LINE (0, 0)-(10, 10)\n", "t.bas:1:1: LINE: not supported yet"},
       {"OPEN \"f\" FOR READING AS #1\n", "t.bas:1:14: expected RANDOM, BINARY, INPUT, OUTPUT or APPEND"},
       {"OPEN 5 FOR INPUT AS #1\n", "t.bas:1:6: OPEN needs a file name"},
       {"x = LEFT$(\"a\")\n", "t.bas:1:5: LEFT$ takes 2 arguments, not 1"},
@@ -113,6 +111,9 @@ TEST(TranslatorDiagnostics, FileSystemCommandsAndInputChars) {
   for (const auto &c : cases) {
     std::vector<std::string> messages = diagnose(c.source);
     EXPECT_EQ(messages.empty() ? "" : first_line(messages[0]), c.message) << c.source;
+  }
+}
+
 TEST(TranslatorDiagnostics, OperatingSystemStatements) {
   const char *good =
       "ENVIRON \"A=1\": PRINT ENVIRON$(\"A\"); ENVIRON$(1); ENVIRON$(2.5); COMMAND$; _OS$\n"
@@ -133,6 +134,34 @@ TEST(TranslatorDiagnostics, OperatingSystemStatements) {
   };
   for (const auto &c : bad) {
     messages = diagnose(c.source);
+    ASSERT_FALSE(messages.empty()) << c.source;
+    EXPECT_EQ(first_line(messages[0]), c.message) << c.source;
+  }
+}
+
+// Memory blocks: forms that could forge a block or let it outlive its memory.
+TEST(TranslatorMemBlocks, FormsThatCouldForgeOrOutliveABlockAreRefused) {
+  const std::string decl = "DIM m AS _MEM, n AS _MEM\n";
+  const struct {
+    const char *source, *message;
+  } cases[] = {
+      {"m.SIZE = 5\n", "t.bas:2:1: cannot assign to M.SIZE: the fields of _MEM are read-only"},
+      {"INPUT m.OFFSET\n", "t.bas:2:7: cannot assign to M.OFFSET: the fields of _MEM are read-only"},
+      {"_MEMGET m, m.OFFSET, n\n", "t.bas:2:22: _MEMGET cannot make a _MEM block from bytes"},
+      {"n = _MEMGET(m, m.OFFSET, _MEM)\n", "t.bas:2:5: _MEMGET cannot make a _MEM block from bytes"},
+      {"TYPE holder\nb AS _MEM\nEND TYPE\nDIM h AS holder\n_MEMGET m, 0, h\n", "t.bas:6:15: _MEMGET cannot make a _MEM block from bytes"},
+      {"n = _MEM(m)\n", "t.bas:2:10: _MEM cannot reach the bytes of a _MEM block"},
+      {"a$ = \"x\": m = _MEM(a$)\n", "t.bas:2:20: _MEM needs a fixed-length string: the bytes of other strings move"},
+      {"DIM s$(3): m = _MEM(s$())\n", "t.bas:2:21: _MEM needs a fixed-length string: the bytes of other strings move"},
+      {"m = _MEM(1)\n", "t.bas:2:10: _MEM needs a variable"},
+      {"_MEMFREE x\n", "t.bas:2:10: _MEMFREE needs a _MEM variable"},
+      {"x = _MEMEXISTS(5)\n", "t.bas:2:16: type mismatch: a _MEM block is needed"},
+      {"_MEMEXISTS m\n", "t.bas:2:1: _MEMEXISTS is a function, not a statement"},
+      {"x = _MEMGET(m, 0, STRING)\n", "t.bas:2:5: _MEMGET reads a STRING * n, whose length it knows"},
+      {"_MEMPUT m, 0, m.SIZE AS STRING\n", "t.bas:2:15: type mismatch: AS converts only numbers"},
+  };
+  for (const auto &c : cases) {
+    std::vector<std::string> messages = diagnose(decl + c.source);
     ASSERT_FALSE(messages.empty()) << c.source;
     EXPECT_EQ(first_line(messages[0]), c.message) << c.source;
   }

@@ -57,6 +57,14 @@ for src in "$root"/files/*.cpp platform/file_io.cpp platform/file_names.cpp net/
   file_objects+=("$obj")
 done
 
+# The memory blocks without the screen (no image blocks) for memblocks_fuzz.
+memblock_objects=()
+for src in memblocks/locks.cpp memblocks/blocks.cpp memblocks/fill_copy.cpp; do
+  obj="$out/obj/$(echo "$src" | tr / _).o"
+  "$cxx" "${common[@]}" "${sanitize[@]}" -fsanitize=fuzzer-no-link -c "$root/$src" -o "$obj"
+  memblock_objects+=("$obj")
+done
+
 # The whole runtime for chain_file_fuzz, whose reader restores real screens.
 runtime_objects=()
 if [ -e "$root/tests/fuzz/chain_file_fuzz.cpp" ]; then
@@ -78,6 +86,7 @@ for target in "$root"/tests/fuzz/*_fuzz.cpp; do
     chain_file_fuzz) linked=("${runtime_objects[@]}"); libs=(-lglut -lGL -lX11 -lXtst -lpthread) ;;
     draw_fuzz | put_fuzz) linked=("${objects[@]}" "${graphics_objects[@]}") ;;
     file_input_fuzz) linked=("${objects[@]}" "${file_objects[@]}") ;;
+    memblocks_fuzz) linked=("${objects[@]}" "${memblock_objects[@]}") ;;
     *) linked=("${objects[@]}") ;;
   esac
   "$cxx" "${common[@]}" "${sanitize[@]}" -fsanitize=fuzzer "$target" "${linked[@]}" "${libs[@]}" \

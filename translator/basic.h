@@ -99,9 +99,11 @@ struct Variable {
 struct UdtField {
   std::string name;
   VarType type;
+  std::string member;  // the C++ member's key when it differs from the name
 };
 struct TypeInfo {
   std::string name, cname;
+  bool predefined = false;  // a runtime record (_MEM): no struct is written for it
   std::vector<UdtField> fields;
 };
 

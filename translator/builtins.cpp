@@ -121,10 +121,9 @@ static const char *const later_statements[] = {
     "LPRINT", "SOUND", "PLAY", "BEEP", "VIEW", "WINDOW", "BLOAD", "BSAVE", "ENVIRON", "LOCK",
     "UNLOCK", "SEEK", "RESET", "COMMON", "CLEAR", "TRON", "TROFF", "IOCTL", "_TITLE",
     "_FULLSCREEN", "_PUTIMAGE", "_FREEIMAGE", "_DEST", "_SOURCE", "_FONT", "_PRINTSTRING",
-    "_MOUSEHIDE", "_MOUSESHOW", "_SCREENHIDE", "_SCREENSHOW", "_CLIPBOARD$", "_MEMFREE",
-    "_MEMPUT", "_MEMCOPY", "_MEMFILL", "INTERRUPT", "ABSOLUTE", "PRINT#", "LPOS", "POINT", "PMAP",
+    "_MOUSEHIDE", "_MOUSESHOW", "_SCREENHIDE", "_SCREENSHOW", "_CLIPBOARD$", "INTERRUPT", "ABSOLUTE", "PRINT#", "LPOS", "POINT", "PMAP",
     "EOF", "LOF", "LOC", "FREEFILE", "INPUT$", "_NEWIMAGE", "_LOADIMAGE", "_RGB", "_RGB32",
-    "_MOUSEX", "_MOUSEY", "_MOUSEINPUT", "_MOUSEBUTTON", "ENVIRON$", "_CLIPBOARD", "_MEM",
+    "_MOUSEX", "_MOUSEY", "_MOUSEINPUT", "_MOUSEBUTTON", "ENVIRON$", "_CLIPBOARD",
     "_WIDTH", "_HEIGHT", "_FREETIMER", "DIR$", "_FILEEXISTS", "_DIREXISTS", "VARPTR", "VARSEG",
     "SADD", "FRE", "IOCTL$", "LPRINT", "ERDEV", "ERDEV$",
 };
@@ -161,5 +160,5 @@ bool is_reserved(const std::string &word) {
   };
   for (const char *w : words)
     if (word == w) return true;
-  return find_runtime_statement(word) || find_builtin(word) || is_later_statement(word);
+  return find_runtime_statement(word) || find_builtin(word) || is_later_statement(word) || is_mem_word(word);
 }

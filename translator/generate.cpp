@@ -18,6 +18,7 @@ static std::string type_of(const Gen *g, const VarType &t) {
 
 static void gen_types(Gen *g, std::string *out) {
   for (const TypeInfo &type : g->program->types) {
+    if (type.predefined) continue;
     *out += "struct " + type.cname + " {  // TYPE " + type.name + "\n";
     for (const UdtField &f : type.fields) {
       if (f.type.ty == Ty::Str) *out += "  char " + c_name("", f.name) + "[" + std::to_string(f.type.fixed_length) + "];\n";
@@ -122,6 +123,7 @@ static std::string gen_procedure(Gen *g, const ProcBody *body) {
   decl += "  const uint32_t mark = temp_count;  // the procedure's own scope\n";
   decl += "  void *const scratch_entry = rt_scratch_position();\n";
   decl += "  const int32_t low_top = rtstr_low_top();\n";
+  decl += "  MemLock *const scope_lock = basic_scope_enter();  // blocks of the locals end with the call\n";
   for (const Variable *v : body->locals) declare(g, v, false, &decl, &init, &cleanup);
   if (proc->is_function) {
     if (proc->result == Ty::Str) {
@@ -142,7 +144,7 @@ static std::string gen_procedure(Gen *g, const ProcBody *body) {
   if (!dispatch.empty()) text += "  goto procedure_exit;\n" + dispatch;
   text += "procedure_exit:\n" + cleanup;
   if (g->program->line_numbered) text += "  basic_for_leave(for_level);\n";
-  text += "  rt_scratch_release(scratch_entry);\n  rtstr_restore_low_top(low_top);\n";
+  text += "  mem_lock_release(scope_lock);\n  rt_scratch_release(scratch_entry);\n  rtstr_restore_low_top(low_top);\n";
   if (proc->is_function) text += proc->result == Ty::Str ? "  return rtstr_make_temporary(result);\n" : "  return result;\n";
   text += "}\n\n";
   return text;
@@ -179,7 +181,7 @@ static std::string gen_main(Gen *g, std::string *globals) {
     text += "    }\n";
   }
   text += "    err_exit_without_handler();\n  }\n";
-  text += "  if (!started) {\n    started = true;\n    allocate_globals();\n  }\n";
+  text += "  if (!started) {\n    started = true;\n    basic_main_lock = basic_scope_enter();\n    allocate_globals();\n  }\n";
   text += "  rt_chain_receive();\n";
   if (g->program->uses_traps && !g->trap_ids.empty()) {
     text += "  if (basic_trap_target) {  // a key or timer trap runs its subroutine\n";

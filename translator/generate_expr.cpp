@@ -82,6 +82,7 @@ static std::string binary(Gen *g, const Expr *e) {
 
 // A builtin's template: $1.. arguments, $g1.. given flags, $m the mask of given ones.
 static std::string builtin(Gen *g, const Expr *e) {
+  if (is_mem_word(e->text)) return gen_mem_function(g, e);
   if (e->text == "LBOUND" || e->text == "UBOUND") {
     const Expr *d = e->args[1];
     return "basic_bound(" + gen_var(g, e->args[0]->var) + ", " + (d ? gen_expr(g, d) : "1") + ", " + (d ? "true" : "false") + ", " +

@@ -36,4 +36,5 @@ std::string for_dispatch(const Gen *g);
 void gen_begin(Gen *g);
 void gen_stmt(Gen *g, const Stmt *s, const std::string &body);
 void gen_file_statement(Gen *g, const Stmt *s);
+std::string gen_mem_function(Gen *g, const Expr *e);  // generate_memblocks.cpp
 std::string gen_args(Gen *g, const Procedure *proc, const std::vector<Expr *> &args);

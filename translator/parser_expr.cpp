@@ -232,7 +232,8 @@ static Expr *field_access(Parser *p, Expr *base, const std::string &field, Pos p
   const TypeInfo &type = p->program->types[base->udt];
   for (const UdtField &f : type.fields) {
     if (f.name != field) continue;
-    Expr *e = node(EX_FIELD, f.type.ty, pos, field);
+    Expr *e = node(EX_FIELD, f.type.ty, pos, f.member.empty() ? field : f.member);
+    e->parenthesised = type.predefined;  // a runtime record's fields are read-only
     e->udt = f.type.udt;
     e->fixed_length = f.type.fixed_length;
     e->args.push_back(base);
@@ -251,6 +252,7 @@ static Expr *name_expr(Parser *p) {
   if (name == "LBOUND" || name == "UBOUND") return bound_call(p, name, t.pos);
   if (name == "INPUT$") return parse_input_chars(p, t.pos);
   if (const Builtin *b = find_builtin(name)) return builtin_call(p, b, t.pos);
+  if (is_mem_word(name)) return mem_function(p, t);
   if (is_later_statement(name) && is_op(p, "(")) {
     error_at(p, t.pos, name + ": not supported yet");
     while (!at_statement_end(p)) p->at++;
@@ -464,6 +466,10 @@ Expr *parse_target(Parser *p) {
   Expr *e = name_expr(p);
   if (e->kind != EX_VAR && e->kind != EX_ELEMENT && e->kind != EX_FIELD) {
     error_at(p, t.pos, "expected a variable, found " + t.text);
+    return nullptr;
+  }
+  if (e->kind == EX_FIELD && e->parenthesised) {
+    error_at(p, t.pos, "cannot assign to " + t.text + ": the fields of _MEM are read-only");
     return nullptr;
   }
   if (e->kind == EX_VAR && e->var && e->var->is_const) {

@@ -71,6 +71,8 @@ std::string c_name(const std::string &prefix, const std::string &key);
 
 // Statements.
 Stmt *new_stmt(Parser *p, StmtKind kind, const Token &start);
+// A statement that is one runtime call written as a template ($1.. the arguments).
+Stmt *call_template(Parser *p, Block *out, const Token &start, const std::string &cpp, std::vector<Expr *> args);
 std::string parse_label_ref(Parser *p);
 bool parse_control_statement(Parser *p, Block *out, const Token &start, const std::string &word);
 void match_arguments(Parser *p, Procedure *proc, std::vector<Expr *> &args, Pos pos);
@@ -98,6 +100,13 @@ struct Builtin {
   const char *cpp;     // $1.. arguments, $g1.. given flags, $m mask of given arguments
 };
 const Builtin *find_builtin(const std::string &name);
+
+// Memory blocks (parse_memblocks.cpp): the _MEM and _OFFSET types, the block functions
+// and the _MEMFREE, _MEMGET, _MEMPUT, _MEMFILL and _MEMCOPY statements.
+bool is_mem_word(const std::string &word);
+bool mem_type_word(Parser *p, const std::string &word, VarType *type);
+Expr *mem_function(Parser *p, const Token &name);
+bool mem_statement(Parser *p, Block *out, const Token &start, const std::string &word);
 const Builtin *find_runtime_statement(const std::string &name);
 bool is_later_statement(const std::string &name);
 // A runtime statement whose C++ is the template with the arguments' code for $1...

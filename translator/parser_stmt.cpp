@@ -336,6 +336,7 @@ static bool parse_simple(Parser *p, Block *out, const Token &start, const std::s
   if (is_files_command(word)) return parse_files_command(p, out, start, word);
   if (int os = parse_os_statement(p, out, start, word)) return os > 0;
   if (const Builtin *b = find_runtime_statement(word)) return runtime_statement(p, out, start, b);
+  if (is_mem_word(word)) return mem_statement(p, out, start, word);
   if (is_later_statement(word)) {
     error_at(p, start.pos, word + ": not supported yet");
     return false;

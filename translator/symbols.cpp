@@ -190,6 +190,7 @@ bool parse_as_type(Parser *p, VarType *type) {
   std::string word = t.text;
   p->at++;
   *type = VarType{};
+  if (mem_type_word(p, word, type)) return true;
   bool is_unsigned = false;
   if (word == "_UNSIGNED") {
     is_unsigned = true;

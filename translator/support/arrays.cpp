@@ -17,6 +17,8 @@ static void release(BasicArray *a) {
     RtString **s = reinterpret_cast<RtString **>(a->header.data);
     for (int64_t i = element_count(a); i-- > 0;) rtstr_free(s[i]);
   }
+  mem_lock_release(a->mem_lock);
+  a->mem_lock = nullptr;
   free(a->header.data);
   a->header.data = nullptr;
   a->header.flags = 0;
@@ -50,6 +52,8 @@ void basic_dim(BasicArray *a, int32_t element_size, bool is_string, bool is_stat
   }
   a->header.data = static_cast<uint8_t *>(data);
   a->header.flags = ARRAY_ALLOCATED;
+  a->mem_lock = mem_lock_take();
+  a->mem_lock->lock_kind = MEM_LOCK_ARRAY;
   a->dim_count = dims;
   a->element_size = element_size;
   a->is_string = is_string;

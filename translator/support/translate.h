@@ -12,6 +12,7 @@
 #include "graphics/graphics.h"
 #include "strings/strings.h"
 #include "translator/support/os_calls.h"
+#include "translator/support/mem_access.h"
 
 #include <cmath>
 #include <cstdint>
@@ -306,6 +307,7 @@ struct BasicArray {
   int32_t element_size;
   int32_t is_string;  // elements are RtString pointers
   int32_t is_static;  // ERASE clears it instead of freeing it
+  MemLock *mem_lock;  // stands for the data: blocks over it end when it is freed
 };
 // DIM / REDIM: bounds holds lower and upper of each dimension, first dimension first.
 void basic_dim(BasicArray *a, int32_t element_size, bool is_string, bool is_static, int32_t dims,
