@@ -12,6 +12,7 @@
 void disp_redisplay_timer(int) {
   glutPostRedisplay();
   kbd_poll_extra_keys();
+  disp_poll_pointer();
   glutTimerFunc(8, disp_redisplay_timer, 0);
 }
 
@@ -44,6 +45,7 @@ void disp_window_run(int argc, char **argv) {
   glutInitWindowSize(1024, 552);
   glutCreateWindow("Untitled");
   disp_window_hook_x11();
+  disp_raw_motion_open();
   register_callbacks();
   glutTimerFunc(8, disp_redisplay_timer, 0);
   glutMainLoop();

@@ -11,3 +11,9 @@ void disp_window_hook_x11();
 // presenter swaps buffers then.
 bool disp_copy_to_window(int x, int y, int width, int height);
 bool disp_can_copy_to_window();
+
+// Raw relative motion through XInput2 on a connection of its own (opened once the
+// window exists), and the pointer moves the program asked for: polled by the
+// redisplay timer on the display thread.
+void disp_raw_motion_open();
+void disp_poll_pointer();

@@ -40,9 +40,18 @@ for src in "$root"/translator/*.cpp; do
   translator_objects+=("$obj")
 done
 
+# The x86 interpreter for x86_fuzz, with the fuzzer's check of every effective address.
+x86_objects=()
+for src in x86/x86_decode.cpp x86/x86_run.cpp; do
+  obj="$out/obj/$(echo "$src" | tr / _).o"
+  "$cxx" "${common[@]}" "${sanitize[@]}" -DX86_FUZZ_ADDRESS_CHECK -fsanitize=fuzzer-no-link -c "$root/$src" -o "$obj"
+  x86_objects+=("$obj")
+done
+
 for target in "$root"/tests/fuzz/*_fuzz.cpp; do
   name=$(basename "$target" .cpp)
   if [ "$name" = translator_fuzz ]; then linked=("${translator_objects[@]}"); else linked=("${objects[@]}"); fi
+  if [ "$name" = x86_fuzz ]; then linked+=("${x86_objects[@]}"); fi
   "$cxx" "${common[@]}" "${sanitize[@]}" -fsanitize=fuzzer "$target" "${linked[@]}" \
     -o "$out/$name"
   mkdir -p "$out/corpus/$name"

@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, only those missing.
 set -euo pipefail
 packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev freeglut3-dev libgl1-mesa-dev
-          libglu1-mesa-dev libx11-dev libxtst-dev xvfb xfonts-base xdotool x11-utils imagemagick faketime tmux
+          libglu1-mesa-dev libx11-dev libxtst-dev libxi-dev xvfb xfonts-base xdotool x11-utils imagemagick faketime tmux
           clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do

@@ -64,6 +64,14 @@ static const Builtin functions[] = {
     {"CVD", Ty::Dbl, "s", 1, "rtstr_cv_double($1)"},
     {"LBOUND", Ty::I32, "", 1, ""},  // arrays: the parser builds these two
     {"UBOUND", Ty::I32, "", 1, ""},
+    // Mouse input.
+    {"_MOUSEINPUT", Ty::I32, "", 0, "mouse_input()"},
+    {"_MOUSEX", Ty::Sng, "", 0, "mouse_pos_x()"},
+    {"_MOUSEY", Ty::Sng, "", 0, "mouse_pos_y()"},
+    {"_MOUSEBUTTON", Ty::I32, "n", 1, "mouse_button($1)"},
+    {"_MOUSEWHEEL", Ty::I32, "", 0, "mouse_wheel()"},
+    {"_MOUSEMOVEMENTX", Ty::Sng, "", 0, "mouse_move_x()"},
+    {"_MOUSEMOVEMENTY", Ty::Sng, "", 0, "mouse_move_y()"},
 };
 
 static const Builtin statements[] = {
@@ -83,6 +91,8 @@ static const Builtin statements[] = {
     {"_DISPLAY", Ty::None, "", 0, "disp_display()"},
     {"_AUTODISPLAY", Ty::None, "", 0, "disp_autodisplay()"},
     {"SYSTEM", Ty::None, "", 0, "basic_system()"},
+    // Mouse input.
+    {"_MOUSEMOVE", Ty::None, "dd", 2, "mouse_move_to(float($1), float($2))"},
 };
 
 static const char *const later_statements[] = {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // ---- Processes -------------------------------------------------------------------------
@@ -103,3 +104,8 @@ struct E2eKeySender {
 E2eKeySender e2e_key_sender_start();
 bool e2e_key_sender_send(E2eKeySender *sender, E2eWindow window, const std::string &keys);
 void e2e_key_sender_stop(E2eKeySender *sender);
+
+// ---- Added for the mouse tests -------------------------------------------------------------
+// Presses the button at the first point inside the window, moves through the others in
+// steps of at most `step` pixels and releases it at the last one.
+bool e2e_drag(E2eWindow window, const std::vector<std::pair<int, int>> &points, int button = 1, int step = 4);

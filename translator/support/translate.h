@@ -5,8 +5,10 @@
 #include "core/core.h"
 #include "errors/errors.h"
 #include "input/input.h"
+#include "mouse/mouse.h"
 #include "screen/screen.h"
 #include "strings/strings.h"
+#include "x86/x86.h"
 
 #include <cmath>
 #include <cstdint>
