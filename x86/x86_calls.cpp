@@ -1,4 +1,4 @@
-// CALL ABSOLUTE's frame and stops, CALL INTERRUPT(X) with their register blocks, and
+// CALL ABSOLUTE and its stops, CALL INTERRUPT(X) with their register blocks, and
 // the interrupt service routine with the mouse services of interrupt 0x33.
 #include "errors/errors.h"
 #include "mouse/mouse.h"
@@ -11,22 +11,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-
-void x86_prepare_call(int32_t code_segment, int32_t offset, int32_t count, const int32_t *args) {
-  memset(&x86_regs, 0, sizeof x86_regs);
-  x86_set_seg(X86_CS, uint16_t(code_segment));
-  x86_regs.seg_base[X86_CS] = uint32_t(uint16_t(code_segment)) * 16;
-  x86_set_seg(X86_SS, 0xFFFF);
-  x86_set_seg(X86_DS, uint16_t(DATA_SEGMENT));
-  x86_regs.ip = uint16_t(offset);
-  for (int32_t i = 0; i < count; i++) {
-    x86_regs.gpr[X86_SP] = uint16_t(x86_regs.gpr[X86_SP] - 2);
-    x86_write(x86_regs.seg_base[X86_SS], x86_regs.gpr[X86_SP], uint32_t(args[i]), 2);
-  }
-  // A far return address that is never used: the far return ends the call.
-  x86_regs.gpr[X86_SP] = uint16_t(x86_regs.gpr[X86_SP] - 4);
-  x86_write(x86_regs.seg_base[X86_SS], x86_regs.gpr[X86_SP], 0xFFFFFFFF, 4);
-}
 
 void x86_call_absolute(int32_t count, const int32_t *args, int32_t offset) {
   if (err_pending()) return;

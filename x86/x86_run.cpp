@@ -1,5 +1,6 @@
 // The interpreter loop: prefixes in their fixed order, then one instruction of the
 // data-moving subset (moves, pushes and pops, INT n, the far return).
+#include "strings/strings.h"
 #include "x86/x86_private.h"
 
 #include <cstring>
@@ -135,6 +136,22 @@ static Step step(uint8_t *opcode) {
     return Step::unknown;
   }
   return Step::next;
+}
+
+void x86_prepare_call(int32_t code_segment, int32_t offset, int32_t count, const int32_t *args) {
+  memset(&x86_regs, 0, sizeof x86_regs);
+  x86_set_seg(X86_CS, uint16_t(code_segment));
+  x86_regs.seg_base[X86_CS] = uint32_t(uint16_t(code_segment)) * 16;
+  x86_set_seg(X86_SS, 0xFFFF);
+  x86_set_seg(X86_DS, uint16_t(DATA_SEGMENT));
+  x86_regs.ip = uint16_t(offset);
+  for (int32_t i = 0; i < count; i++) {
+    x86_regs.gpr[X86_SP] = uint16_t(x86_regs.gpr[X86_SP] - 2);
+    x86_write(x86_regs.seg_base[X86_SS], x86_regs.gpr[X86_SP], uint32_t(args[i]), 2);
+  }
+  // A far return address that is never used: the far return ends the call.
+  x86_regs.gpr[X86_SP] = uint16_t(x86_regs.gpr[X86_SP] - 4);
+  x86_write(x86_regs.seg_base[X86_SS], x86_regs.gpr[X86_SP], 0xFFFFFFFF, 4);
 }
 
 X86Result x86_run(int64_t max_steps) {
