@@ -13,6 +13,7 @@ void disp_redisplay_timer(int) {
   glutPostRedisplay();
   kbd_poll_extra_keys();
   disp_apply_window_visibility();
+  disp_poll_pointer();
   glutTimerFunc(8, disp_redisplay_timer, 0);
 }
 
@@ -45,6 +46,7 @@ void disp_window_run(int argc, char **argv) {
   glutInitWindowSize(1024, 552);
   glutCreateWindow("Untitled");
   disp_window_hook_x11();
+  disp_raw_motion_open();
   register_callbacks();
   glutTimerFunc(8, disp_redisplay_timer, 0);
   glutMainLoop();

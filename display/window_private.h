@@ -14,3 +14,8 @@ bool disp_can_copy_to_window();
 
 // Hides or shows the window as window_hidden says (the redisplay timer's tick).
 void disp_apply_window_visibility();
+// Raw relative motion through XInput2 on a connection of its own (opened once the
+// window exists), and the pointer moves the program asked for: polled by the
+// redisplay timer on the display thread.
+void disp_raw_motion_open();
+void disp_poll_pointer();

@@ -61,6 +61,10 @@ TEST(TranslatorDiagnostics, BadProgramsGiveTheirMessageAndPosition) {
       {"RESTORE +\n", "t.bas:1:9: expected a line number or label, found '+'"},
       {"PRINT )\n", "t.bas:1:7: expected an expression, found ')'"},
       {"SELECT CASE 1\nCASE \"a\"\nEND SELECT\n", "t.bas:2:6: type mismatch: STRING where INTEGER is needed"},
+      // Machine-code calls.
+      {"CALL ABSOLUTE(\"x\", 0)\n", "t.bas:1:15: type mismatch: CALL ABSOLUTE passes numbers"},
+      {"CALL ABSOLUTE(1, 2, 3, 4, 5, 6, 7, 8, 9, 10)\n", "t.bas:1:6: CALL ABSOLUTE takes at most 8 arguments and the offset"},
+      {"DIM a AS INTEGER\nCALL INTERRUPT(&H33, a, a)\n", "t.bas:2:22: CALL INTERRUPT needs a register block: a variable of a TYPE"},
   };
   for (const auto &c : cases) {
     std::vector<std::string> messages = diagnose(c.source);

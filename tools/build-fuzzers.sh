@@ -65,6 +65,14 @@ for src in memblocks/locks.cpp memblocks/blocks.cpp memblocks/fill_copy.cpp; do
   memblock_objects+=("$obj")
 done
 
+# The x86 interpreter for x86_fuzz, with the fuzzer's check of every effective address.
+x86_objects=()
+for src in x86/x86_decode.cpp x86/x86_run.cpp; do
+  obj="$out/obj/$(echo "$src" | tr / _).o"
+  "$cxx" "${common[@]}" "${sanitize[@]}" -DX86_FUZZ_ADDRESS_CHECK -fsanitize=fuzzer-no-link -c "$root/$src" -o "$obj"
+  x86_objects+=("$obj")
+done
+
 # The whole runtime for chain_file_fuzz, whose reader restores real screens.
 runtime_objects=()
 if [ -e "$root/tests/fuzz/chain_file_fuzz.cpp" ]; then
@@ -87,6 +95,7 @@ for target in "$root"/tests/fuzz/*_fuzz.cpp; do
     draw_fuzz | put_fuzz) linked=("${objects[@]}" "${graphics_objects[@]}") ;;
     file_input_fuzz) linked=("${objects[@]}" "${file_objects[@]}") ;;
     memblocks_fuzz) linked=("${objects[@]}" "${memblock_objects[@]}") ;;
+    x86_fuzz) linked=("${objects[@]}" "${x86_objects[@]}") ;;
     *) linked=("${objects[@]}") ;;
   esac
   "$cxx" "${common[@]}" "${sanitize[@]}" -fsanitize=fuzzer "$target" "${linked[@]}" "${libs[@]}" \

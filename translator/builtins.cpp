@@ -92,6 +92,14 @@ static const Builtin functions[] = {
     {"_CONNECTIONADDRESS$", Ty::Str, "n", 1, "net_address($1)"},
     {"LBOUND", Ty::I32, "", 1, ""},  // arrays: the parser builds these two
     {"UBOUND", Ty::I32, "", 1, ""},
+    // Mouse input.
+    {"_MOUSEINPUT", Ty::I32, "", 0, "mouse_input()"},
+    {"_MOUSEX", Ty::Sng, "", 0, "mouse_pos_x()"},
+    {"_MOUSEY", Ty::Sng, "", 0, "mouse_pos_y()"},
+    {"_MOUSEBUTTON", Ty::I32, "n", 1, "mouse_button($1)"},
+    {"_MOUSEWHEEL", Ty::I32, "", 0, "mouse_wheel()"},
+    {"_MOUSEMOVEMENTX", Ty::Sng, "", 0, "mouse_move_x()"},
+    {"_MOUSEMOVEMENTY", Ty::Sng, "", 0, "mouse_move_y()"},
 };
 
 static const Builtin statements[] = {
@@ -113,6 +121,8 @@ static const Builtin statements[] = {
     {"SYSTEM", Ty::None, "", 0, "basic_system()"},
     // Printing
     {"_PRINTIMAGE", Ty::None, "n", 1, "prn_print_image($1)"},
+    // Mouse input.
+    {"_MOUSEMOVE", Ty::None, "dd", 2, "mouse_move_to(float($1), float($2))"},
 };
 
 static const char *const later_statements[] = {

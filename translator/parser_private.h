@@ -85,6 +85,7 @@ void prescan_procedures(Parser *p);
 void parse_procedure(Parser *p, Block *out, bool is_function);
 void parse_def_fn(Parser *p, Block *out);
 bool parse_next(Parser *p, Block *out, const Token &start);
+bool parse_machine_call(Parser *p, Block *out, const Token &start);  // after CALL: ABSOLUTE, INTERRUPT(X)
 void match_for_loops(Parser *p, ProcBody *body);  // "FOR without NEXT" and each FOR's exit
 
 // Graphics statements (parse_graphics.cpp).

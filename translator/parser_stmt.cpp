@@ -262,10 +262,8 @@ static bool parse_simple(Parser *p, Block *out, const Token &start, const std::s
     std::string base;
     suffix_type(t.text, &base);
     auto proc = p->program->procedures.find(base);
-    if (t.kind == TOK_NAME && t.text == "ABSOLUTE") {
-      error_at(p, t.pos, "CALL ABSOLUTE: not supported yet");
-      return false;
-    }
+    if (t.kind == TOK_NAME && (t.text == "ABSOLUTE" || t.text == "INTERRUPT" || t.text == "INTERRUPTX"))
+      return parse_machine_call(p, out, start);
     if (t.kind != TOK_NAME || proc == p->program->procedures.end() || proc->second->is_function) {
       error_at(p, t.pos, "subprogram not defined: " + t.text);
       return false;

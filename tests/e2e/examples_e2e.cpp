@@ -222,3 +222,36 @@ TEST(Examples, ChatHostAndGuestsExchangeLines) {
     e2e_kill(&run->process);
   }
 }
+
+// Paint draws a cell of colour 14 wherever the pointer is dragged with the left
+// button held, and the right button rubs cells out again.
+TEST(Examples, PaintDrawsWhereTheMouseIsDragged) {
+  ExampleRun run;
+  expect_screen("paint", {"Drag to paint"}, &run);
+  auto painted = [](const E2eImage &image, int x, int y) {
+    uint32_t p = image.at(x, y);
+    return (p >> 16 & 0xFF) > 200 && (p >> 8 & 0xFF) > 200 && (p & 0xFF) < 128;
+  };
+  struct Spot {
+    int x, y;
+    bool painted;
+  };
+  auto expect_spots = [&](const std::vector<Spot> &spots, const char *step) {
+    E2eImage image;
+    bool seen = e2e_wait_until([&] {
+      if (!e2e_grab(run.window, &image) || image.width < 640 || image.height < 480) return false;
+      for (const Spot &s : spots)
+        if (painted(image, s.x, s.y) != s.painted) return false;
+      return true;
+    }, 20000);
+    EXPECT_TRUE(seen) << step << "; screenshot " << e2e_save_image(image, e2e_output_path("paint_" + std::string(step)));
+  };
+  ASSERT_TRUE(e2e_drag(run.window, {{100, 100}, {300, 100}, {300, 220}}, 1));
+  expect_spots({{103, 103, true}, {203, 100, true}, {299, 99, true}, {301, 160, true}, {302, 219, true},
+                {200, 300, false}, {400, 100, false}, {150, 180, false}}, "drawn");
+  ASSERT_TRUE(e2e_drag(run.window, {{300, 170}, {300, 220}}, 3));
+  expect_spots({{203, 100, true}, {301, 120, true}, {301, 180, false}, {302, 219, false}, {200, 300, false}}, "rubbed out");
+  e2e_key(run.window, "space");
+  EXPECT_TRUE(e2e_wait_exit(&run.process, 20000));
+  EXPECT_EQ(run.process.exit_code, 0);
+}

@@ -348,6 +348,20 @@ bool e2e_click(E2eWindow window, int x, int y, int button) {
                      window);
 }
 
+bool e2e_drag(E2eWindow window, const std::vector<std::pair<int, int>> &points, int button, int step) {
+  if (points.empty()) return false;
+  std::string w = std::to_string(window), b = std::to_string(button);
+  auto move = [&](int x, int y) { return "mousemove --sync --window " + w + " " + std::to_string(x) + " " + std::to_string(y) + " "; };
+  std::string script = move(points[0].first, points[0].second) + "mousedown " + b + " ";
+  for (size_t i = 1; i < points.size(); i++) {
+    auto [x0, y0] = points[i - 1];
+    auto [x1, y1] = points[i];
+    int n = std::max(1, std::max(std::abs(x1 - x0), std::abs(y1 - y0)) / std::max(step, 1));
+    for (int k = 1; k <= n; k++) script += move(x0 + (x1 - x0) * k / n, y0 + (y1 - y0) * k / n);
+  }
+  return run_xdotool(script + "mouseup " + b, window);
+}
+
 bool e2e_close_window(E2eWindow window) {
   Display *d = test_display();
   if (!d) return false;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // ---- Processes -------------------------------------------------------------------------
@@ -107,3 +108,7 @@ void e2e_key_sender_stop(E2eKeySender *sender);
 // ---- Added for the chat example -------------------------------------------------------------
 // e2e_find_window for a second program with the same title: any such window but except.
 E2eWindow e2e_find_other_window(const std::string &title, E2eWindow except, int timeout_ms);
+// ---- Added for the mouse tests -------------------------------------------------------------
+// Presses the button at the first point inside the window, moves through the others in
+// steps of at most `step` pixels and releases it at the last one.
+bool e2e_drag(E2eWindow window, const std::vector<std::pair<int, int>> &points, int button = 1, int step = 4);

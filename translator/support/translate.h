@@ -8,11 +8,13 @@
 #include "files/files.h"
 #include "input/input.h"
 #include "net/net.h"
+#include "mouse/mouse.h"
 #include "screen/screen.h"
 #include "graphics/graphics.h"
 #include "strings/strings.h"
 #include "translator/support/os_calls.h"
 #include "translator/support/mem_access.h"
+#include "x86/x86.h"
 
 #include <cmath>
 #include <cstdint>
