@@ -4,6 +4,7 @@
 #include "core/core.h"
 #include "errors/errors.h"
 #include "fixture.h"
+#include "graphics/graphics.h"
 #include "os/os.h"
 #include "os/os_private.h"
 #include "platform/msgbox.h"
@@ -195,9 +196,9 @@ TEST(ShowValue, ShowsTheNumberAsStrDoesInABox) {
 // and colours; the CHAIN file of that screen.
 static std::vector<uint8_t> mode12_chain_file() {
   scr_screen(12, 0, 0, 0, 0, 1);
-  scr_put_pixel(dest_image, 10, 20, 9);
+  gfx_put_pixel(dest_image, 10, 20, 9);
   scr_pcopy(0, 1);
-  scr_put_pixel(scr_image_at(page_table[1]), 639, 479, 14);
+  gfx_put_pixel(scr_image_at(page_table[1]), 639, 479, 14);
   display_image.load()->palette[9] = 0x123456;
   scr_color(4, 2, 0, 3);
   scr_locate(7, 11, 0, 0, 0, 3);
