@@ -92,6 +92,8 @@ TEST(Paint, StartOnTheBorderAndTheViewportLimit) {
   EXPECT_EQ(count_pixels(image, 4), 0);
   gfx_paint(10, 10, 4, 2, 2 | 4);
   EXPECT_EQ(count_pixels(image, 4), 640 * 50);
+  gfx_paint(320, 300, 6, 2, 2 | 4);  // a frontier of about a thousand pixels: the queues grow
+  EXPECT_EQ(count_pixels(image, 6), 640 * 429);
   gfx_view(0, 100, 99, 199, 0, 0, 1 | 2);
   gfx_paint(10, 150, 5, 2, 2 | 4);
   EXPECT_EQ(count_pixels(image, 5), 100 * 100);
