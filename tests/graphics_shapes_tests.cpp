@@ -141,6 +141,7 @@ TEST(Draw, FiguresAndTheCursor) {
       {"M+5,-5", 6, 325, 235, 325, 235},
       {"E5F5G5H5", 20, 320, 240, 325, 235},
       {"A2S8R2.5", 6, 315, 240, 315, 240},
+      {"A1S8R5D5L5U5", 40, 320, 240, 330, 230},  // a square turned and scaled: right goes up
   };
   for (const Case &c : cases) {
     ImageSurface *image = screen_in_mode(12);
