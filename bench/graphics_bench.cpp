@@ -6,8 +6,10 @@
 
 #include <benchmark/benchmark.h>
 
+// A fresh page: SCREEN 12 again from SCREEN 12 would keep the last benchmark's drawing.
 static void screen12() {
   rt_test_init();
+  scr_screen(0, 0, 0, 0, 0, 1);
   scr_screen(12, 0, 0, 0, 0, 1);
 }
 

@@ -4,24 +4,29 @@
 #include <algorithm>
 #include <cmath>
 
+// Far-off points stay far off without overflowing the pixel type.
+template <class T>
+static int32_t nearest_clamped(T v) {
+  if (!(v > T(-1e9))) return -1000000000;  // NaN too
+  if (v > T(1e9)) return 1000000000;
+  return int32_t(std::nearbyint(v));
+}
+
 void gfx_map_point(const ImageSurface *image, float x, float y, bool extended, int32_t *px, int32_t *py) {
   const GraphicsState &g = image->gfx;
-  long double lx = x, ly = y;
-  if (g.coord_mode == 2) {
-    if (extended) {
-      lx = (long double)g.scale_x * x + g.offset_x;
-      ly = (long double)g.scale_y * y + g.offset_y;
-    } else {
-      lx = g.scale_x * x + g.offset_x;
-      ly = g.scale_y * y + g.offset_y;
-    }
+  if (g.coord_mode != 2) {
+    int32_t ox = g.coord_mode ? g.view_origin_x : 0, oy = g.coord_mode ? g.view_origin_y : 0;
+    *px = nearest_clamped(x) + ox;
+    *py = nearest_clamped(y) + oy;
+    return;
   }
-  // Far-off points stay far off without overflowing the pixel type.
-  lx = std::nearbyint(std::fmax(std::fmin(lx, 1e9L), -1e9L));
-  ly = std::nearbyint(std::fmax(std::fmin(ly, 1e9L), -1e9L));
-  int32_t ox = g.coord_mode ? g.view_origin_x : 0, oy = g.coord_mode ? g.view_origin_y : 0;
-  *px = int32_t(lx) + ox;
-  *py = int32_t(ly) + oy;
+  if (extended) {
+    *px = nearest_clamped((long double)g.scale_x * x + g.offset_x) + g.view_origin_x;
+    *py = nearest_clamped((long double)g.scale_y * y + g.offset_y) + g.view_origin_y;
+  } else {
+    *px = nearest_clamped(float(g.scale_x * x + g.offset_x)) + g.view_origin_x;
+    *py = nearest_clamped(float(g.scale_y * y + g.offset_y)) + g.view_origin_y;
+  }
 }
 
 void gfx_map_exact(const ImageSurface *image, double x, double y, double *px, double *py) {

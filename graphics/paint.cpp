@@ -1,5 +1,6 @@
 // PAINT: a breadth-first flood fill up to a border colour over two ping-pong queues
-// that grow with the frontier, and a mark per pixel instead of recursion.
+// that grow with the frontier (never a fixed limit that would lose part of the fill),
+// and a mark per pixel instead of recursion.
 #include "graphics/graphics_private.h"
 #include "strings/strings.h"
 
@@ -20,7 +21,7 @@ static size_t paint_visited_size;
 
 static bool queue_push(PaintQueue *q, int32_t x, int32_t y, uint8_t dir) {
   if (q->count == q->capacity) {
-    int32_t grown = q->capacity ? q->capacity * 2 : 65536;
+    int32_t grown = q->capacity ? q->capacity * 2 : 256;  // a full-screen fill grows it
     uint16_t *nx = static_cast<uint16_t *>(realloc(q->x, size_t(grown) * 2));
     if (nx) q->x = nx;
     uint16_t *ny = static_cast<uint16_t *>(realloc(q->y, size_t(grown) * 2));

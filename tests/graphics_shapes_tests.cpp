@@ -92,6 +92,8 @@ TEST(Paint, StartOnTheBorderAndTheViewportLimit) {
   EXPECT_EQ(count_pixels(image, 4), 0);
   gfx_paint(10, 10, 4, 2, 2 | 4);
   EXPECT_EQ(count_pixels(image, 4), 640 * 50);
+  gfx_paint(320, 300, 6, 2, 2 | 4);  // a frontier of about a thousand pixels: the queues grow
+  EXPECT_EQ(count_pixels(image, 6), 640 * 429);
   gfx_view(0, 100, 99, 199, 0, 0, 1 | 2);
   gfx_paint(10, 150, 5, 2, 2 | 4);
   EXPECT_EQ(count_pixels(image, 5), 100 * 100);
@@ -139,6 +141,7 @@ TEST(Draw, FiguresAndTheCursor) {
       {"M+5,-5", 6, 325, 235, 325, 235},
       {"E5F5G5H5", 20, 320, 240, 325, 235},
       {"A2S8R2.5", 6, 315, 240, 315, 240},
+      {"A1S8R5D5L5U5", 40, 320, 240, 330, 230},  // a square turned and scaled: right goes up
   };
   for (const Case &c : cases) {
     ImageSurface *image = screen_in_mode(12);
