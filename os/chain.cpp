@@ -180,7 +180,10 @@ void os_chain(RtString *target) {
   os_chain_names_free(&names);
   if (start_program(directory + program, arguments) > 0) end_after_start();
   move_file(directory + file, own + file);
-  if (start_program(own + program, arguments) > 0) end_after_start();
+  // A program this runtime built from the source earlier is not started once the
+  // source has changed since: it is built again.
+  bool stale = plat_file_newer(source.c_str(), (own + program).c_str());
+  if (!stale && start_program(own + program, arguments) > 0) end_after_start();
   if (build_from_source(source, own + program) && start_program(own + program, arguments) > 0) end_after_start();
   remove((own + file).c_str());
   err_raise(53);

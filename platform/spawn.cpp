@@ -5,6 +5,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,3 +57,10 @@ int64_t plat_system(const char *command) {
 }
 
 bool plat_current_dir(char *buffer, int size) { return getcwd(buffer, size_t(size)) != nullptr; }
+
+bool plat_file_newer(const char *newer, const char *older) {
+  struct stat a, b;
+  if (stat(newer, &a) != 0) return false;
+  if (stat(older, &b) != 0) return true;
+  return a.st_mtim.tv_sec != b.st_mtim.tv_sec ? a.st_mtim.tv_sec > b.st_mtim.tv_sec : a.st_mtim.tv_nsec > b.st_mtim.tv_nsec;
+}

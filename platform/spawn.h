@@ -24,3 +24,6 @@ int64_t plat_system(const char *command);
 
 // Current directory into buffer; false when it does not fit.
 bool plat_current_dir(char *buffer, int size);
+
+// True when the file `newer` exists and was changed after `older` (or `older` is missing).
+bool plat_file_newer(const char *newer, const char *older);

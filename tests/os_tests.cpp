@@ -8,6 +8,7 @@
 #include "os/os.h"
 #include "os/os_private.h"
 #include "platform/msgbox.h"
+#include "platform/spawn.h"
 #include "screen/screen.h"
 #include "strings/strings.h"
 
@@ -17,7 +18,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
+#include <sys/stat.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -173,6 +176,27 @@ TEST(Chain, NothingToStartIsError53AndLeavesNoFile) {
   EXPECT_EQ(take_error(), 53);
   EXPECT_EQ(chain_files_in(dir), 0);
   EXPECT_EQ(chain_files_in(PROGRAM_DIR), 0);
+  rmdir(dir.c_str());
+}
+
+// CHAIN builds a program again when its source changed after the last build.
+TEST(Chain, SourceNewerThanItsProgram) {
+  char pattern[] = "/tmp/rt-newer-XXXXXX";
+  std::string dir = mkdtemp(pattern), source = dir + "/next.bas", program = dir + "/next";
+  std::ofstream(source) << "PRINT\n";
+  std::ofstream(program) << "x";
+  auto set_time = [](const std::string &path, time_t seconds) {
+    timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    utimensat(AT_FDCWD, path.c_str(), times, 0);
+  };
+  set_time(source, 1000), set_time(program, 2000);
+  EXPECT_FALSE(plat_file_newer(source.c_str(), program.c_str()));
+  set_time(source, 3000);
+  EXPECT_TRUE(plat_file_newer(source.c_str(), program.c_str()));
+  remove(program.c_str());
+  EXPECT_TRUE(plat_file_newer(source.c_str(), program.c_str()));  // nothing built yet
+  remove(source.c_str());
+  EXPECT_FALSE(plat_file_newer(source.c_str(), program.c_str()));  // no source at all
   rmdir(dir.c_str());
 }
 

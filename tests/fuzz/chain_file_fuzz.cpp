@@ -1,5 +1,6 @@
 // Fuzz target: the CHAIN file reader on arbitrary files, against the runtime's real
-// screen. A file the checks pass is applied; one they refuse must change nothing.
+// screen. A file the checks pass is applied (and the screen reset afterwards); one
+// they refuse must change nothing.
 // With CHAIN_FUZZ_SEEDS=<folder> set, the start writes valid files of a few screens
 // there as seeds.
 #include "core/core.h"
@@ -48,6 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (applied != accepted) __builtin_trap();
   if (!applied && (directory || scr_image_at(page_table[0])->mode != mode_before)) __builtin_trap();
   free(directory);
+  if (applied) {  // a program receives one file; the run's next input starts afresh
+    scr_screen(0, 0, 0, 0, 0, 1);
+    scr_free_user_images();
+  }
   pending_error.store(0);
   event_pending.store(0);
   return 0;
