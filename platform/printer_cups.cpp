@@ -52,6 +52,8 @@ static bool make_header() {
     size.width = FALLBACK_WIDTH, size.length = FALLBACK_LENGTH;
   }
   int dpi = destination_dpi();
+  // Image rows are at most 65535 pixels wide: a poster at high resolution prints coarser.
+  while (dpi > 75 && int64_t(size.width > size.length ? size.width : size.length) * dpi / 2540 > 32000) dpi /= 2;
   pwg_media_t custom{};
   pwg_media_t *media = pwgMediaForSize(size.width, size.length);
   if (!media) {
