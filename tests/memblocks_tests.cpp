@@ -50,7 +50,7 @@ TEST(MemLocks, PoolGrowsByWholeBlocksThatStayRecords) {
   std::vector<MemLock *> taken;
   const MemLock *first = mem_lock_current_block();
   while (mem_lock_current_block() == first) taken.push_back(mem_lock_take());
-  EXPECT_LE(taken.size(), size_t(MEM_LOCK_BLOCK_RECORDS));
+  EXPECT_LE(taken.size(), size_t(MEM_LOCK_BLOCK_RECORDS) + 1) << "10,000 records, then one of the new block";
   EXPECT_EQ(mem_lock_current_block(), taken.back()) << "a new block when the current one is used up";
   for (int i = 0; i < 5; i++) taken.push_back(mem_lock_take());
   for (MemLock *lock : taken) ASSERT_TRUE(mem_lock_is_record(lock));

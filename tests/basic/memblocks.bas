@@ -12,7 +12,7 @@ DIM m AS _MEM, n AS _MEM
 DIM b AS _BYTE, ub AS _UNSIGNED _BYTE, i AS INTEGER, ui AS _UNSIGNED INTEGER
 DIM l AS LONG, ul AS _UNSIGNED LONG, q AS _INTEGER64, uq AS _UNSIGNED _INTEGER64
 DIM s AS SINGLE, d AS DOUBLE, f AS _FLOAT, o AS _OFFSET
-DIM p AS pair, fixed AS STRING * 5
+DIM p AS pair, q2 AS pair, fixed AS STRING * 5
 
 m = _MEMNEW(64)
 check "a new block exists", _MEMEXISTS(m), -1
@@ -89,6 +89,11 @@ p.a = 7: p.b = 9: p.tag = "xy"
 n = _MEM(p)
 check "user type size", n.SIZE, 4 + 2 + 2
 check "user type bytes", _MEMGET(n, n.OFFSET + 4, INTEGER), 7
+_MEMPUT m, m.OFFSET, p
+_MEMGET m, m.OFFSET, q2
+check "a user type written and read back", q2.b, 9
+q2 = _MEMGET(m, m.OFFSET, pair)
+check "a user type as a value", q2.a, 7
 n = _MEM(p.tag)
 check "a field's block", n.SIZE, 2
 _MEMPUT n, n.OFFSET, "ab"
