@@ -79,6 +79,9 @@ TEST_F(MouseProbe, TextPositionsButtonsAndWheel) {
 TEST_F(MouseProbe, RawMotionAndMoveTo) {
   ASSERT_TRUE(xdotool(at(200, 200)));
   ASSERT_TRUE(wait_for([](const Probe &p) { return p.x == 25.5f; })) << e2e_screen_dump(screen);
+  // Raw motion counts only for the window with the focus; an earlier test may have left
+  // it on a window that is gone.
+  ASSERT_TRUE(xdotool("windowfocus --sync " + std::to_string(window)));
   Probe before = probe;
   ASSERT_TRUE(xdotool("mousemove_relative --sync 30 20"));
   EXPECT_TRUE(wait_for([&](const Probe &p) { return p.move_x == before.move_x + 30 && p.move_y == before.move_y + 20; }))
