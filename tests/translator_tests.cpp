@@ -40,6 +40,7 @@ TEST(TranslatorDiagnostics, BadProgramsGiveTheirMessageAndPosition) {
       {"LINE (0, 0)-(10, 10), \"red\"\n", "t.bas:1:23: type mismatch: a number is needed"},
       {"DIM a$(5)\nPUT (0, 0), a$\n", "t.bas:2:13: GET and PUT need a numeric array"},
       {"DRAW 5\n", "t.bas:1:6: type mismatch: DRAW needs a string"},
+      {"SOUND 440, 2\n", "t.bas:1:1: SOUND: not supported yet"},
       {"OPEN \"f\" FOR READING AS #1\n", "t.bas:1:14: expected RANDOM, BINARY, INPUT, OUTPUT or APPEND"},
       {"OPEN 5 FOR INPUT AS #1\n", "t.bas:1:6: OPEN needs a file name"},
       {"x = LEFT$(\"a\")\n", "t.bas:1:5: LEFT$ takes 2 arguments, not 1"},

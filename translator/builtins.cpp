@@ -125,17 +125,23 @@ static const Builtin statements[] = {
     {"_MOUSEMOVE", Ty::None, "dd", 2, "mouse_move_to(float($1), float($2))"},
 };
 
-static const char *const later_statements[] = {
+// Words of statements that their own parsers take (graphics, files, ...): reserved.
+static const char *const subsystem_words[] = {
     "LINE", "CIRCLE", "PSET", "PRESET", "PAINT", "DRAW", "GET", "PUT", "OPEN", "CLOSE", "FIELD",
     "WRITE", "KILL", "NAME", "MKDIR", "RMDIR", "CHDIR", "FILES", "SHELL", "CHAIN", "RUN",
-    "LPRINT", "SOUND", "PLAY", "BEEP", "VIEW", "WINDOW", "BLOAD", "BSAVE", "ENVIRON", "LOCK",
-    "UNLOCK", "SEEK", "RESET", "COMMON", "CLEAR", "TRON", "TROFF", "IOCTL", "_TITLE",
+    "LPRINT", "VIEW", "WINDOW", "BLOAD", "BSAVE", "ENVIRON", "LOCK", "UNLOCK", "SEEK",
+    "_SCREENHIDE", "_SCREENSHOW", "_CLIPBOARD$", "INTERRUPT", "ABSOLUTE", "POINT", "EOF", "LOF",
+    "LOC", "FREEFILE", "INPUT$", "_MOUSEX", "_MOUSEY", "_MOUSEINPUT", "_MOUSEBUTTON",
+    "ENVIRON$", "_FILEEXISTS", "_DIREXISTS",
+};
+
+// Words of statements and functions not built yet: refused as "not supported yet".
+static const char *const later_statements[] = {
+    "SOUND", "PLAY", "BEEP", "RESET", "COMMON", "CLEAR", "TRON", "TROFF", "IOCTL", "_TITLE",
     "_FULLSCREEN", "_PUTIMAGE", "_FREEIMAGE", "_DEST", "_SOURCE", "_FONT", "_PRINTSTRING",
-    "_MOUSEHIDE", "_MOUSESHOW", "_SCREENHIDE", "_SCREENSHOW", "_CLIPBOARD$", "INTERRUPT", "ABSOLUTE", "PRINT#", "LPOS", "POINT", "PMAP",
-    "EOF", "LOF", "LOC", "FREEFILE", "INPUT$", "_NEWIMAGE", "_LOADIMAGE", "_RGB", "_RGB32",
-    "_MOUSEX", "_MOUSEY", "_MOUSEINPUT", "_MOUSEBUTTON", "ENVIRON$", "_CLIPBOARD",
-    "_WIDTH", "_HEIGHT", "_FREETIMER", "DIR$", "_FILEEXISTS", "_DIREXISTS", "VARPTR", "VARSEG",
-    "SADD", "FRE", "IOCTL$", "LPRINT", "ERDEV", "ERDEV$",
+    "_MOUSEHIDE", "_MOUSESHOW", "PRINT#", "LPOS", "PMAP", "_NEWIMAGE", "_LOADIMAGE", "_RGB",
+    "_RGB32", "_CLIPBOARD", "_WIDTH", "_HEIGHT", "_FREETIMER", "DIR$", "VARPTR", "VARSEG",
+    "SADD", "FRE", "IOCTL$", "ERDEV", "ERDEV$",
 };
 
 const Builtin *find_builtin(const std::string &name) {
@@ -169,6 +175,8 @@ bool is_reserved(const std::string &word) {
       "SYSTEM", "LSET", "RSET", "STRING", "INTEGER", "LONG", "SINGLE", "DOUBLE", "OFF", "PRESERVE",
   };
   for (const char *w : words)
+    if (word == w) return true;
+  for (const char *w : subsystem_words)
     if (word == w) return true;
   return find_runtime_statement(word) || find_builtin(word) || is_later_statement(word) || is_mem_word(word);
 }
