@@ -223,8 +223,8 @@ TEST(Examples, ChatHostAndGuestsExchangeLines) {
   }
 }
 
-// Paint draws a cell of colour 14 wherever the pointer is dragged with the left
-// button held, and the right button rubs cells out again.
+// Paint draws a stroke of colour 14 wherever the pointer is dragged with the left
+// button held, and the right button rubs it out again.
 TEST(Examples, PaintDrawsWhereTheMouseIsDragged) {
   ExampleRun run;
   expect_screen("paint", {"Drag to paint"}, &run);
