@@ -80,7 +80,8 @@ void rt_housekeeping_thread() {
 void rt_shutdown() {
   exit_in_progress.store(1, relaxed);
   event_pending.store(1, relaxed);
-  while (parked_threads.load(relaxed) != 3) plat_sleep_ms(16);
+  // Acquire: the files and the printer page the program thread left are seen whole.
+  while (parked_threads.load(std::memory_order_acquire) != 3) plat_sleep_ms(16);
   prn_flush_pending();
   file_close_all();
   plat_exit(exit_status.load(relaxed));

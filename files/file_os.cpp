@@ -60,6 +60,7 @@ static int32_t open_error(int e) {
     case EMFILE: case ENFILE: case EIO: return FILE_OS_OTHER;
     case EACCES: case EPERM: case EROFS: case EAGAIN: case EISDIR: case ETXTBSY: return FILE_OS_DENIED;
     case ENXIO: case ENODEV: case ENOTTY: return FILE_OS_NO_DEVICE;
+    case EINVAL: return FILE_OS_BAD_DEVICE;  // a name no file can have: "Bad file name"
     default: return FILE_OS_NOT_FOUND;
   }
 }
@@ -101,7 +102,7 @@ static int open_serial(FileSlot *s) {
 
 static int open_file(FileSlot *s, const RtString *name, int32_t disposition) {
   char *path = plat_file_name(name->bytes, name->length);
-  if (!path) return -ENOENT;
+  if (!path) return -EINVAL;  // empty, or holding a NUL byte
   plat_match_existing(&path);
   int fd;
   if (disposition == FILE_FALL_BACK) {
@@ -114,7 +115,9 @@ static int open_file(FileSlot *s, const RtString *name, int32_t disposition) {
       if (fd >= 0) break;
     }
   } else {
-    fd = plat_file_open(path, s->can_read, s->can_write, disposition);
+    // Truncation waits until the sharing locks are held: a file another program holds
+    // must come through a refused OPEN unharmed.
+    fd = plat_file_open(path, s->can_read, s->can_write, disposition == FILE_MUST_EXIST ? 0 : 1);
   }
   free(path);
   if (fd < 0) return fd;
@@ -122,6 +125,10 @@ static int open_file(FileSlot *s, const RtString *name, int32_t disposition) {
       !take_share_lock(fd, SHARE_WRITE_BYTE, s->can_write, s->deny_write)) {
     plat_file_close(fd);
     return -EAGAIN;
+  }
+  if (disposition == FILE_CREATE_OR_TRUNCATE && plat_file_size(fd) > 0 && plat_file_truncate(fd) != 0) {
+    plat_file_close(fd);
+    return -EACCES;
   }
   return fd;
 }
@@ -151,8 +158,31 @@ int32_t file_os_close(int32_t slot) {
   if (!valid(slot)) return FILE_OS_BAD_SLOT;
   plat_file_close(file_descriptors[slot]);  // closing the description drops its locks
   free(file_slots[slot].read_cache);
+  free(file_slots[slot].locks);
   give_back_slot(slot);
   return 0;
+}
+
+// A port moves what it can at once; a DS time-out lets a read, a CS time-out a write,
+// wait that long for the rest (a write without one waits until the port takes it).
+static int64_t serial_transfer(const FileSlot *s, int fd, void *bytes, int64_t count, bool write) {
+  uint8_t *at = static_cast<uint8_t *>(bytes);
+  int64_t done = write ? plat_file_write(fd, -1, at, count) : plat_file_read(fd, -1, at, count);
+  int32_t timeout = write ? s->cs_timeout : s->ds_timeout;
+  if (!write && timeout == 0) return done;
+  int64_t deadline = rt_clock_ms() + timeout;
+  while (done >= 0 && done < count && !exit_in_progress.load(std::memory_order_relaxed)) {
+    int64_t left = timeout ? deadline - rt_clock_ms() : 100;
+    if (left <= 0) break;
+    if (!plat_serial_wait(fd, write, int32_t(left))) {
+      if (timeout) break;
+      continue;
+    }
+    int64_t more = write ? plat_file_write(fd, -1, at + done, count - done) : plat_file_read(fd, -1, at + done, count - done);
+    if (more < 0) return done;
+    done += more;
+  }
+  return done;
 }
 
 int32_t file_os_read(int32_t slot, int64_t position, void *buffer, int64_t count) {
@@ -165,16 +195,7 @@ int32_t file_os_read(int32_t slot, int64_t position, void *buffer, int64_t count
   int fd = file_descriptors[slot];
   int64_t got;
   if (s->com_port) {
-    got = plat_file_read(fd, -1, buffer, count);
-    // A DS time-out lets a read wait that long for the rest of its bytes.
-    int64_t deadline = rt_clock_ms() + s->ds_timeout;
-    while (got >= 0 && got < count && s->ds_timeout > 0) {
-      int64_t left = deadline - rt_clock_ms();
-      if (left <= 0 || !plat_serial_wait_readable(fd, int32_t(left))) break;
-      int64_t more = plat_file_read(fd, -1, static_cast<uint8_t *>(buffer) + got, count - got);
-      if (more < 0) break;
-      got += more;
-    }
+    got = serial_transfer(s, fd, buffer, count, false);
   } else {
     got = plat_file_read(fd, int64_t(s->position), buffer, count);
   }
@@ -197,7 +218,9 @@ int32_t file_os_write(int32_t slot, int64_t position, const void *bytes, int64_t
   if (count < 0) return FILE_OS_NEGATIVE;
   if (position != -1) s->position = uint64_t(position);
   file_drop_cache(s);
-  int64_t put = plat_file_write(file_descriptors[slot], s->com_port ? -1 : int64_t(s->position), bytes, count);
+  int fd = file_descriptors[slot];
+  int64_t put = s->com_port ? serial_transfer(s, fd, const_cast<void *>(bytes), count, true)
+                            : plat_file_write(fd, int64_t(s->position), bytes, count);
   if (put < 0) return transfer_error(int(-put));
   if (!s->com_port) s->position += uint64_t(put);
   if (put < count) return FILE_OS_DISK_FULL;

@@ -6,6 +6,7 @@
 #include "platform/file_io.h"
 
 #include <cerrno>
+#include <cstdlib>
 
 void file_seek(int32_t n, int64_t position) {
   FileSlot *s = file_checked(n);
@@ -59,6 +60,32 @@ int32_t file_eof(int32_t n) {
   return s->mode == FILE_INPUT && file_os_at_end(file_index(s)) ? -1 : 0;
 }
 
+// For a LOCK: the index of a held range overlapping [first, first + length); for an
+// UNLOCK: the index of that very range. -1 when there is none.
+static int32_t held_lock(const FileSlot *s, int64_t first, int64_t length, bool overlapping) {
+  for (int32_t i = 0; i < s->lock_count; i++) {
+    int64_t start = s->locks[2 * i], size = s->locks[2 * i + 1];
+    if (overlapping ? first < start + size && start < first + length : first == start && length == size) return i;
+  }
+  return -1;
+}
+
+// Adds the range locked, or removes the one at index found after an UNLOCK.
+static void remember_lock(FileSlot *s, int32_t found, int64_t first, int64_t length) {
+  if (found >= 0) {
+    s->lock_count--;
+    s->locks[2 * found] = s->locks[2 * s->lock_count];
+    s->locks[2 * found + 1] = s->locks[2 * s->lock_count + 1];
+    return;
+  }
+  int64_t *grown = static_cast<int64_t *>(realloc(s->locks, sizeof(int64_t) * 2 * size_t(s->lock_count + 1)));
+  if (!grown) file_fatal_memory();
+  s->locks = grown;
+  s->locks[2 * s->lock_count] = first;
+  s->locks[2 * s->lock_count + 1] = length;
+  s->lock_count++;
+}
+
 static void lock_range(int32_t n, int64_t start, int64_t end, int32_t given, bool lock) {
   FileSlot *s = file_checked(n);
   if (!s) return;
@@ -78,7 +105,15 @@ static void lock_range(int32_t n, int64_t start, int64_t end, int32_t given, boo
       return;
     }
   }
+  // As on Windows, a handle cannot lock over its own locks, and UNLOCK names exactly a
+  // range it locked; POSIX would merge and split them silently.
+  int32_t found = held_lock(s, first, length, lock);
+  if (lock ? found >= 0 : found < 0) {
+    err_raise(70);
+    return;
+  }
   int result = plat_file_lock(file_descriptors[file_index(s)], first, length, lock ? 2 : 0);
+  if (result == 0) remember_lock(s, found, first, length);
   if (result == -EAGAIN || result == -EACCES) err_raise(70);
   else if (result == -EINVAL || result == -EOVERFLOW) err_raise(5);
   else if (result != 0) err_raise(75);

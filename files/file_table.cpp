@@ -149,16 +149,13 @@ static void close_number(int32_t n) {
 
 void file_close(int32_t n, bool given) {
   if (err_pending()) return;
-  if (!given) {
-    net_close_streams();
-    file_close_all();
-    return;
-  }
+  if (!given) return file_close_all();
   if (n < 0) net_close(n);
   else close_number(n);
 }
 
 void file_close_all() {
+  net_close_streams();
   for (int32_t n = 1; n <= number_count; n++) close_number(n);
 }
 

@@ -41,6 +41,8 @@ struct FileSlot {
   int64_t cache_length;
   uint8_t has_unread;      // serial: a byte read ahead to find the end of a line end
   uint8_t unread_byte;
+  int64_t *locks;          // LOCK ranges held: start and length of each
+  int32_t lock_count;
 };
 
 constexpr uint8_t FILE_RANDOM = 1, FILE_BINARY = 2, FILE_INPUT = 3, FILE_OUTPUT = 4,
@@ -54,7 +56,9 @@ void file_open(RtString *name, int32_t mode, int32_t access, int32_t lock, int32
 void file_open_short(RtString *mode_text, int32_t file_number, RtString *name,
                      int64_t record_length, bool length_given);
 void file_close(int32_t file_number, bool given);
-void file_close_all();  // CLOSE alone: the program's end and the shutdown use it
+// CLOSE alone: every stream connection, then every file. The program's end and the
+// shutdown use it too.
+void file_close_all();
 int32_t file_freefile();
 
 // A block is memory of a fixed size (a number, a TYPE record, a fixed-length string).

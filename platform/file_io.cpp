@@ -64,11 +64,7 @@ int64_t plat_file_write(int fd, int64_t position, const void *bytes, int64_t cou
     const char *from = static_cast<const char *>(bytes) + done;
     ssize_t n = position < 0 ? write(fd, from, part) : pwrite(fd, from, part, position + done);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno == EAGAIN && position < 0) {
-      struct pollfd p = {fd, POLLOUT, 0};
-      poll(&p, 1, 10);
-      continue;
-    }
+    if (n < 0 && errno == EAGAIN && position < 0) break;  // the device's queue is full
     if (n < 0) return done > 0 ? done : -errno;
     done += n;
   }
@@ -137,8 +133,8 @@ int64_t plat_serial_waiting(int fd) {
   return n;
 }
 
-bool plat_serial_wait_readable(int fd, int32_t timeout_ms) {
-  struct pollfd p = {fd, POLLIN, 0};
+bool plat_serial_wait(int fd, bool write, int32_t timeout_ms) {
+  struct pollfd p = {fd, short(write ? POLLOUT : POLLIN), 0};
   int r;
   do r = poll(&p, 1, timeout_ms);
   while (r < 0 && errno == EINTR);

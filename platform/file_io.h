@@ -12,8 +12,9 @@ int plat_file_open(const char *path, bool read, bool write, int disposition);
 // A serial device: opened without becoming the controlling terminal, never blocking.
 int plat_serial_open(const char *path, bool read, bool write);
 void plat_file_close(int fd);
-// position < 0: the descriptor's own position (devices). Returns bytes moved or -errno;
-// a read returns fewer bytes only at the end of the file.
+// position < 0: the descriptor's own position (devices), which moves what they can
+// take or have now. Returns bytes moved or -errno; a read of a file returns fewer
+// bytes only at its end.
 int64_t plat_file_read(int fd, int64_t position, void *buffer, int64_t count);
 int64_t plat_file_write(int fd, int64_t position, const void *bytes, int64_t count);
 int64_t plat_file_size(int fd);
@@ -34,5 +35,5 @@ struct SerialSettings {
 bool plat_serial_termios(const SerialSettings &settings, struct termios *t);
 int plat_serial_configure(int fd, const SerialSettings &settings);
 int64_t plat_serial_waiting(int fd);
-// Waits until a byte can be read or timeout_ms has passed; false on time-out.
-bool plat_serial_wait_readable(int fd, int32_t timeout_ms);
+// Waits until a byte can be read (or written) or timeout_ms has passed; false on time-out.
+bool plat_serial_wait(int fd, bool write, int32_t timeout_ms);

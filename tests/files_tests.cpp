@@ -67,6 +67,7 @@ TEST_F(Files, OpenRefusals) {
       {"COM256:", FILE_RANDOM, 2, 0, false, 64},
       {"COM1:9600,X", FILE_RANDOM, 2, 0, false, 64},
       {"no/such/folder.txt", FILE_OUTPUT, 2, 0, false, 53},
+      {"", FILE_OUTPUT, 2, 0, false, 64},
   };
   for (const Case &c : cases) {
     EXPECT_EQ(open(c.name, c.mode, c.n, c.length, c.given), c.error) << c.name;
@@ -280,9 +281,23 @@ TEST_F(Files, LockRangesExcludeASecondHandle) {
     file_unlock(2, c.start, c.end, c.given);
     take_error();
   }
+  file_unlock(1, 2, 2, 3);  // not the range locked
+  EXPECT_EQ(take_error(), 70u);
+  file_lock(1, 3, 0, 1);    // over the handle's own lock
+  EXPECT_EQ(take_error(), 70u);
   file_unlock(1, 2, 3, 3);
+  ASSERT_EQ(take_error(), 0u);
+  file_unlock(1, 2, 3, 3);  // no longer locked
+  EXPECT_EQ(take_error(), 70u);
   file_lock(2, 0, 0, 0);
   EXPECT_EQ(take_error(), 0u);
+}
+
+TEST_F(Files, RefusedOutputOpenLeavesTheHeldFileWhole) {
+  write_file("held.txt", "precious");
+  ASSERT_EQ(open("held.txt", FILE_BINARY, 1, 0, false, 2), 0u);
+  EXPECT_EQ(open("held.txt", FILE_OUTPUT, 2), 70u);
+  EXPECT_EQ(read_file("held.txt"), "precious");
 }
 
 TEST_F(Files, LockReadWriteRefusesASecondOpen) {

@@ -4,6 +4,7 @@
 #include "e2e/screen_text.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -42,6 +43,45 @@ TEST(Examples, ReportPrintsItsTableWithPrintUsing) {
   expect_screen("report", {"Turkey              1    24.50     24.50", "Potatoes            3     1.25      3.75",
                            "Total                               37.83"}, &run);
   e2e_kill(&run.process);
+}
+
+// The ledger's records are 20 bytes: a 10-byte name, a double and a 2-byte count.
+static std::string ledger_record(const char *name, double balance, int16_t postings) {
+  std::string record(name);
+  record.resize(10, ' ');
+  record.append(reinterpret_cast<const char *>(&balance), 8);
+  record.append(reinterpret_cast<const char *>(&postings), 2);
+  return record;
+}
+
+TEST(Examples, LedgerUpdatesItsRecordsAndWritesItsReport) {
+  char folder[] = "/tmp/ledger_e2e_XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  ExampleRun run;
+  ASSERT_TRUE(e2e_have_display()) << "run under tools/with-xvfb.sh";
+  run.process = e2e_spawn_with_env(example_path("ledger"), {}, "", {std::string("RT_START_FOLDER=") + folder});
+  run.window = e2e_find_window("Untitled", 30000);
+  ASSERT_NE(run.window, 0u);
+  e2e_move(run.window, 20, 20);
+  const char *report =
+      "Account      Postings     Balance\r\n"
+      "Rent          1         450.00\r\n"
+      "Groceries     2         145.75\r\n"
+      "Savings       2        1100.00\r\n"
+      "Total                   1695.75\r\n";
+  // The report is on disk once the program waits at its end.
+  EXPECT_TRUE(e2e_wait_until([&] { return e2e_read_file(std::string(folder) + "/ledger.txt") == report; }, 20000))
+      << e2e_read_file(std::string(folder) + "/ledger.txt");
+  E2eImage image;
+  EXPECT_TRUE(e2e_wait_until([&] {
+    if (!e2e_grab(run.window, &image) || image.width < 640) return false;
+    run.screen = e2e_read_screen(image);
+    return e2e_screen_find(run.screen, "Groceries     2         145.75") && e2e_screen_find(run.screen, "Total                   1695.75");
+  }, 20000)) << e2e_screen_dump(run.screen);
+  EXPECT_EQ(e2e_read_file(std::string(folder) + "/ledger.dat"),
+            ledger_record("Rent", 450, 1) + ledger_record("Groceries", 145.75, 2) + ledger_record("Savings", 1100, 2));
+  e2e_kill(&run.process);
+  ASSERT_EQ(system((std::string("rm -rf ") + folder).c_str()), 0);
 }
 
 TEST(Examples, ProceduresGradesAndHandlesItsError) {

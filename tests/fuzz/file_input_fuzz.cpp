@@ -12,6 +12,8 @@
 #include <string>
 
 int64_t rt_clock_ms() { return 0; }
+std::atomic<uint8_t> exit_in_progress{0};
+RtFieldStore field_store_handler = nullptr;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   fuzz_init_once();

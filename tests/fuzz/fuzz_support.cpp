@@ -13,6 +13,8 @@
 
 std::atomic<int32_t> event_pending{0};
 std::atomic<uint8_t> end_requested{0};
+std::atomic<int32_t> exit_status{0};
+int32_t rt_program_flags = 0;
 
 // A fatal error (exhausted memory) ends the process: in a fuzz run that is a finding.
 int plat_message_box(const char *text, const char *caption, unsigned) {
