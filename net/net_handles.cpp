@@ -12,7 +12,6 @@ constexpr int MAX_PARTS = 10;
 
 // An address string split at its colons. port is -1 for a port outside 0 to 65535.
 struct Address {
-  int parts;
   int32_t port;
   std::string host;
 };
@@ -47,7 +46,7 @@ static bool parse_address(const RtString *text, int parts, Address *a) {
   port_text.bytes = const_cast<uint8_t *>(p + begin[1]);
   port_text.length = end[1] - begin[1];
   double port = double(num_val(&port_text));
-  a->parts = count;
+  if (err_pending()) return false;  // a number too large for VAL
   a->port = port > -1 && port < 65536 ? int32_t(std::nearbyint(port)) : -1;  // ties to even
   if (a->port > 65535) a->port = -1;
   if (count == 3) a->host.assign(reinterpret_cast<const char *>(p + begin[2]), size_t(end[2] - begin[2]));

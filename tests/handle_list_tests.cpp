@@ -2,6 +2,7 @@
 // records that never move.
 #include "core/core.h"
 #include "fixture.h"
+#include "net/net.h"
 
 #include <gtest/gtest.h>
 
@@ -98,7 +99,8 @@ TEST(HandleList, RecordsArePointerAligned) {
 TEST(HandleList, StartUpListsExist) {
   rt_test_init();
   ASSERT_NE(device_handles, nullptr);
-  EXPECT_EQ(device_handles->element_size, 8);
-  EXPECT_EQ(stream_handles->element_size, 20);
-  EXPECT_EQ(socket_handles->element_size, 20);
+  // The connection records hold pointers: their sizes are this build's, not 8 and 20.
+  EXPECT_EQ(device_handles->element_size, int32_t(sizeof(NetHandleEntry)));
+  EXPECT_EQ(stream_handles->element_size, int32_t(sizeof(NetStream)));
+  EXPECT_EQ(socket_handles->element_size, int32_t(sizeof(NetSocket)));
 }

@@ -191,6 +191,8 @@ TEST(Net, AddressStrings) {
       {"TCP/IP:70000", true, 0},
       {"TCP/IP:-1", true, 0},
       {"TCP/IP:65535.5:127.0.0.1", false, 0},  // rounds to 65536 (ties to even)
+      {"TCP/IP:1E400", true, 0},
+      {"TCP/IP:&H10000000000000000:127.0.0.1", false, 6},  // VAL's own overflow
       {"TCP/IP:1:no.such.host.invalid", false, 0},
   };
   for (const Case &c : cases) {

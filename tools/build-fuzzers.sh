@@ -50,7 +50,7 @@ done
 
 # The file statements and the system calls under them for file_input_fuzz.
 file_objects=()
-for src in "$root"/files/*.cpp platform/file_io.cpp platform/file_names.cpp net/net_standin.cpp; do
+for src in "$root"/files/*.cpp platform/file_io.cpp platform/file_names.cpp tests/fuzz/net_standin.cpp; do
   src=${src#"$root"/}
   obj="$out/obj/$(echo "$src" | tr / _).o"
   "$cxx" "${common[@]}" "${sanitize[@]}" -fsanitize=fuzzer-no-link -c "$root/$src" -o "$obj"
