@@ -95,6 +95,8 @@ void file_put_string(int32_t n, int64_t position, bool given, RtString *text) {
 void file_get_string(int32_t n, int64_t position, bool given, RtString *target) {
   if (err_pending()) return;
   if (n < 0) {
+    // A fixed-length string takes exactly its length, or waits; the rest stays buffered.
+    if (target->is_fixed) return net_get_fixed(n, target->bytes, target->length);
     rtstr_assign(target, net_get_string(n));
     return;
   }

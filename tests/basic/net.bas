@@ -47,6 +47,18 @@ check "the integer once whole", v&, 123456789
 check "EOF after a whole GET", EOF(conn&), 0
 check "LOF after it", LOF(conn&), 0
 
+' a fixed-length string takes its length and leaves the rest buffered
+DIM four AS STRING * 4
+a$ = "WXYZ12": PUT #client&, , a$
+waitlof conn&, 6
+GET #conn&, , four
+checks "a fixed-length GET", four, "WXYZ"
+check "the rest stays", LOF(conn&), 2
+GET #conn&, , four
+checks "too few bytes leave it", four, "WXYZ"
+GET #conn&, , b$
+checks "a string GET takes the rest", b$, "12"
+
 ON ERROR GOTO handler
 code = 0: x& = _OPENCLIENT("TCP/IP:80")
 check "a client address without a host", code, 5
