@@ -91,7 +91,7 @@ for target in "$root"/tests/fuzz/*_fuzz.cpp; do
   libs=()
   case $name in
     translator_fuzz) linked=("${translator_objects[@]}") ;;
-    chain_file_fuzz) linked=("${runtime_objects[@]}"); libs=(-lglut -lGL -lX11 -lXtst -lpthread) ;;
+    chain_file_fuzz) linked=("${runtime_objects[@]}"); libs=(-lglut -lGL -lX11 -lXtst -lXi -lcups -lpthread) ;;
     draw_fuzz | put_fuzz) linked=("${objects[@]}" "${graphics_objects[@]}") ;;
     file_input_fuzz) linked=("${objects[@]}" "${file_objects[@]}") ;;
     memblocks_fuzz) linked=("${objects[@]}" "${memblock_objects[@]}") ;;
