@@ -9,36 +9,13 @@ int32_t net_ip_service_port = 80;
 
 constexpr double LOOKUP_SECONDS = 5;
 constexpr double POLL_SECONDS = 0.05;
+// An answer is a short text; a service that sends more is not answering.
+constexpr size_t REPLY_LIMIT = 65536;
 
 static RtString *string_of(const std::string &text) {
   RtString *s = rtstr_new(uint32_t(text.size()), true);
   if (!err_pending()) text.copy(reinterpret_cast<char *>(s->bytes), text.size());
   return s;
-}
-
-// The first run of digits and dots with exactly three dots that some other character
-// ends. A run at the very end of the reply may still be growing: it does not count.
-static bool find_dotted_address(const std::string &reply, std::string *address) {
-  size_t begin = std::string::npos;
-  int dots = 0;
-  for (size_t i = 0; i < reply.size(); i++) {
-    char c = reply[i];
-    if (c >= '0' && c <= '9') {
-      if (begin == std::string::npos) {
-        begin = i;
-        dots = 0;
-      }
-    } else if (c == '.' && begin != std::string::npos) {
-      dots++;
-    } else if (begin != std::string::npos) {
-      if (dots == 3) {
-        *address = reply.substr(begin, i - begin);
-        return true;
-      }
-      begin = std::string::npos;
-    }
-  }
-  return false;
 }
 
 // TIMER restarts at midnight: a lookup that straddles it counts the day's seconds on.
@@ -60,19 +37,20 @@ RtString *net_external_address() {
   net_put(handle, request.data(), int32_t(request.size()));
   NetStream *stream = net_stream_of(handle);
   double start = double(num_timer(0, false));
-  std::string reply, address;
+  std::string reply;
+  size_t begin = 0, length = 0;
   bool found = false;
-  while (!found && !err_pending() && seconds_since(start) <= LOOKUP_SECONDS) {
+  while (!found && !err_pending() && reply.size() <= REPLY_LIMIT && seconds_since(start) <= LOOKUP_SECONDS) {
     num_delay(POLL_SECONDS);
     net_receive(stream);
     NetQueue *q = &stream->received;
     if (q->length == 0) continue;
     reply.append(reinterpret_cast<const char *>(q->bytes + q->start), size_t(q->length));
     net_queue_take(q, q->length);
-    found = find_dotted_address(reply, &address);
+    found = net_find_dotted_address(reinterpret_cast<const uint8_t *>(reply.data()), reply.size(), &begin, &length);
   }
   net_close_handle(handle);  // even after an error in the wait
-  return string_of(found ? address : std::string());
+  return string_of(found ? reply.substr(begin, length) : std::string());
 }
 
 RtString *net_address(int32_t host) {

@@ -23,3 +23,7 @@ int32_t net_host_port(int32_t host);
 
 // CLOSE of a connection or host handle, even while an error is pending.
 void net_close_handle(int32_t handle);
+
+// The dotted address in a reply of the external-address service: its first byte and
+// length. False while no complete candidate has arrived.
+bool net_find_dotted_address(const uint8_t *reply, size_t size, size_t *begin, size_t *length);

@@ -73,6 +73,10 @@ for src in x86/x86_decode.cpp x86/x86_run.cpp; do
   x86_objects+=("$obj")
 done
 
+# The scan of the external-address reply for dotted_address_fuzz.
+dotted_objects=("$out/obj/net_dotted_address.o")
+"$cxx" "${common[@]}" "${sanitize[@]}" -fsanitize=fuzzer-no-link -c "$root/net/dotted_address.cpp" -o "${dotted_objects[0]}"
+
 # The whole runtime for chain_file_fuzz, whose reader restores real screens.
 runtime_objects=()
 if [ -e "$root/tests/fuzz/chain_file_fuzz.cpp" ]; then
@@ -96,6 +100,7 @@ for target in "$root"/tests/fuzz/*_fuzz.cpp; do
     file_input_fuzz) linked=("${objects[@]}" "${file_objects[@]}") ;;
     memblocks_fuzz) linked=("${objects[@]}" "${memblock_objects[@]}") ;;
     x86_fuzz) linked=("${objects[@]}" "${x86_objects[@]}") ;;
+    dotted_address_fuzz) linked=("${objects[@]}" "${dotted_objects[@]}") ;;
     *) linked=("${objects[@]}") ;;
   esac
   "$cxx" "${common[@]}" "${sanitize[@]}" -fsanitize=fuzzer "$target" "${linked[@]}" "${libs[@]}" \
