@@ -37,7 +37,7 @@ test-unit: build
 SAN_X11 = -L x11 -E 'Game\.'
 SAN_GAME = -R '^Game\.ShortestWalkToTheKitchenAndUseCarverWinsInGreen$$'
 ASAN_ENV = ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1
-TSAN_ENV = TSAN_OPTIONS="suppressions=$(CURDIR)/tools/tsan.supp second_deadlock_stack=1"
+TSAN_ENV = TSAN_OPTIONS="suppressions=$(CURDIR)/tools/tsan.supp second_deadlock_stack=1 history_size=7"
 
 # $(call sanitizer_run,build folder,cmake option,environment)
 define sanitizer_run

@@ -139,6 +139,7 @@ int rt_entry(int argc, char **argv, RtMainRoutine main_routine, int32_t program_
   err_main_routine = main_routine;
   rt_init_tables(argc, argv);
   if (rt_console_program()) plat_on_interrupt(console_break);
+  else disp_window_environment();
   plat_thread_start(rt_program_thread);
   plat_thread_start(rt_timer_thread);
   threads_started.store(1, std::memory_order_release);

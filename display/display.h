@@ -99,6 +99,9 @@ void disp_reshape(int width, int height);
 // Returns true when the event was handled (a handled close keeps the window).
 bool disp_window_event(int32_t kind, int32_t a1, int32_t a2);
 
+// Settings the window's libraries read from the environment: set before any other
+// thread starts, since ENVIRON and SHELL on the program thread use the environment too.
+void disp_window_environment();
 // Creates the window, registers the callbacks and runs the toolkit loop (display
 // thread); never returns.
 [[noreturn]] void disp_window_run(int argc, char **argv);

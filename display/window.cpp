@@ -35,11 +35,14 @@ static void register_callbacks() {
   glutCloseFunc(on_window_closed);
 }
 
-void disp_window_run(int argc, char **argv) {
+void disp_window_environment() {
   // Mesa's software rasteriser hands each draw to worker threads; for our small 2D
   // draws the hand-offs cost more than they save (a sixth of the process's time at
   // the game's prompt). A value the user set wins.
   setenv("LP_NUM_THREADS", "0", 0);
+}
+
+void disp_window_run(int argc, char **argv) {
   glutInit(&argc, argv);
   glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
   glutInitDisplayMode(GLUT_DOUBLE | GLUT_DEPTH);
