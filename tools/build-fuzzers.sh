@@ -21,6 +21,7 @@ runtime=(
   strings/string_memory.cpp strings/string_create.cpp strings/string_assign.cpp
   strings/string_compact.cpp strings/conventional_memory.cpp strings/scratch_arena.cpp
   input/input_line.cpp input/input_fields.cpp
+  files/wildcard.cpp files/image_header.cpp
   errors/errors.cpp tests/fuzz/fuzz_support.cpp
 )
 
@@ -43,14 +44,16 @@ done
 # The graphics primitives over stand-in pages for draw_fuzz and put_fuzz.
 graphics_objects=()
 for src in "$root"/graphics/*.cpp "$root"/tests/fuzz/graphics_fuzz_support.cpp; do
+  [ "$(basename "$src")" = copy_scaled.cpp ] && continue  # draws text pages: needs the fonts
   obj="$out/obj/graphics_$(basename "$src" .cpp).o"
   "$cxx" "${common[@]}" "${sanitize[@]}" -fsanitize=fuzzer-no-link -c "$src" -o "$obj"
   graphics_objects+=("$obj")
 done
 
-# The file statements and the system calls under them for file_input_fuzz.
+# The file statements (not the file-system commands, which print) and the system calls
+# under them for file_input_fuzz.
 file_objects=()
-for src in "$root"/files/*.cpp platform/file_io.cpp platform/file_names.cpp tests/fuzz/net_standin.cpp; do
+for src in "$root"/files/file_*.cpp files/serial_name.cpp platform/file_io.cpp platform/file_names.cpp tests/fuzz/net_standin.cpp; do
   src=${src#"$root"/}
   obj="$out/obj/$(echo "$src" | tr / _).o"
   "$cxx" "${common[@]}" "${sanitize[@]}" -fsanitize=fuzzer-no-link -c "$root/$src" -o "$obj"
