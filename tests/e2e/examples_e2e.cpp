@@ -27,14 +27,7 @@ static void expect_screen(const std::string &name, const std::vector<std::string
   run->window = e2e_find_window("Untitled", 30000);
   ASSERT_NE(run->window, 0u) << "no window; stderr: " << e2e_read_file(run->process.stderr_path);
   e2e_move(run->window, 20, 20);
-  E2eImage image;
-  bool shown = e2e_wait_until([&] {
-    if (!e2e_grab(run->window, &image) || image.width < 640) return false;
-    run->screen = e2e_read_screen(image);
-    for (const std::string &text : texts)
-      if (!e2e_screen_find(run->screen, text)) return false;
-    return true;
-  }, 20000);
+  bool shown = e2e_wait_for_screen(run->window, texts, &run->screen);
   EXPECT_TRUE(shown) << name << " screen:\n" << e2e_screen_dump(run->screen);
 }
 
@@ -146,12 +139,7 @@ static std::string free_port() {
 }
 
 static bool shows(ExampleRun *run, const std::string &text) {
-  return e2e_wait_until([&] {
-    E2eImage image;
-    if (!e2e_grab(run->window, &image) || image.width < 640) return false;
-    run->screen = e2e_read_screen(image);
-    return e2e_screen_find(run->screen, text) != 0;
-  }, 20000);
+  return e2e_wait_for_screen(run->window, {text}, &run->screen);
 }
 
 // The guest on a plain socket: its lines in, everything it has been sent out.

@@ -20,13 +20,8 @@ TEST(Files, CloseButtonKeepsEveryLineAndALockedFileRefusesASecondProgram) {
   E2eWindow window = e2e_find_window("Untitled", 30000);
   ASSERT_NE(window, 0u) << "no window; stderr: " << e2e_read_file(first.stderr_path);
   e2e_move(window, 20, 20);
-  E2eImage image;
   ScreenText screen;
-  ASSERT_TRUE(e2e_wait_until([&] {
-    if (!e2e_grab(window, &image) || image.width < 640) return false;
-    screen = e2e_read_screen(image);
-    return e2e_screen_find(screen, "written") != 0;
-  }, 30000)) << e2e_screen_dump(screen);
+  ASSERT_TRUE(e2e_wait_for_screen(window, {"written"}, &screen, 30000)) << e2e_screen_dump(screen);
 
   E2eProcess second = e2e_spawn_with_env(program, {}, "files_safety_second", env);
   ASSERT_TRUE(e2e_wait_exit(&second, 30000));

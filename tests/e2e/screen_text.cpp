@@ -80,3 +80,15 @@ int e2e_screen_find(const ScreenText &screen, const std::string &text) {
     if (screen.rows[r].find(text) != std::string::npos) return int(r) + 1;
   return 0;
 }
+
+bool e2e_wait_for_screen(E2eWindow window, const std::vector<std::string> &texts, ScreenText *screen,
+                         int timeout_ms) {
+  return e2e_wait_until([&] {
+    E2eImage image;
+    if (!e2e_grab(window, &image) || image.width < 640) return false;
+    *screen = e2e_read_screen(image);
+    for (const std::string &text : texts)
+      if (!e2e_screen_find(*screen, text)) return false;
+    return true;
+  }, timeout_ms);
+}

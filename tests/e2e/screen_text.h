@@ -25,3 +25,8 @@ std::string e2e_screen_row(const ScreenText &screen, int row);
 std::string e2e_screen_dump(const ScreenText &screen);
 // The 1-based row holding text, 0 when none does.
 int e2e_screen_find(const ScreenText &screen, const std::string &text);
+// Waits up to timeout_ms until the window shows a screen (at least 640 pixels wide)
+// holding every one of texts; *screen keeps the last screen read, for the dump of a
+// failed wait.
+bool e2e_wait_for_screen(E2eWindow window, const std::vector<std::string> &texts, ScreenText *screen,
+                         int timeout_ms = 20000);

@@ -12,15 +12,8 @@ TEST(TranslatedProgram, OnKeyGosubRunsWhenF1IsPressed) {
   E2eWindow window = e2e_find_window("Untitled", 30000);
   ASSERT_NE(window, 0u) << "no window; stderr: " << e2e_read_file(process.stderr_path);
   e2e_move(window, 20, 20);
-  E2eImage image;
   ScreenText screen;
-  auto shows = [&](const std::string &text) {
-    return e2e_wait_until([&] {
-      if (!e2e_grab(window, &image) || image.width < 640) return false;
-      screen = e2e_read_screen(image);
-      return e2e_screen_find(screen, text) != 0;
-    }, 20000);
-  };
+  auto shows = [&](const std::string &text) { return e2e_wait_for_screen(window, {text}, &screen); };
   ASSERT_TRUE(shows("ready")) << e2e_screen_dump(screen);
   ASSERT_TRUE(e2e_key(window, "F1"));
   EXPECT_TRUE(shows("trapped 1")) << e2e_screen_dump(screen);
